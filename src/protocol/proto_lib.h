@@ -12,14 +12,14 @@
 // Messages are not guarded; they are built, encoded and logged on the
 // thread that owns their connection (the GUI thread).
 
+#include "foundation/exception.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace tlx {
 
@@ -38,12 +38,11 @@ struct TProtoBuffer
 void InitProtoBuffer(TProtoBuffer &ABuf, void *AData, int ALength);
 void InitProtoBuffer(TProtoBuffer &ABuf, const void *AData, int ALength);
 
-class EProtoSerializationException : public std::runtime_error
+class EProtoSerializationException : public Exception
 {
 public:
     explicit EProtoSerializationException(const QString &AMessage)
-        : std::runtime_error(AMessage.toStdString()) {}
-    virtual const char *ClassName() const { return "EProtoSerializationException"; }
+        : Exception(AMessage, "EProtoSerializationException") {}
 };
 
 // Primitives. All leave the cursor behind what they consumed or produced.

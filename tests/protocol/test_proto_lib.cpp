@@ -427,8 +427,8 @@ void TestProtoLib::toByteArrayChecksWriter()
         m.ToByteArray();
         QFAIL("no exception");
     } catch (const EProtoSerializationException &e) {
-        QCOMPARE(QString::fromStdString(e.what()), text);
-        QCOMPARE(QString::fromLatin1(e.ClassName()), QStringLiteral("EProtoSerializationException"));
+        QCOMPARE(e.Message(), text);
+        QCOMPARE(e.ClassName(), QStringLiteral("EProtoSerializationException"));
     }
 }
 
