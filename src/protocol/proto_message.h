@@ -19,8 +19,9 @@
 //
 // Kinds: INT32 (int32_t), UINT32 (uint32_t), FIXED32 (uint32_t), ENUM (an
 // enum with uint8_t underlying type), BOOL (bool), STRING and BYTES
-// (QByteArray), MESSAGE (another message's name), REPEATED (the element
-// message's name). Fields are listed in field-number order: that is the
+// (QByteArray), SECRET (a QByteArray string sent as it is but shown in the
+// JSON text only as a fixed mask: passwords never reach a log), MESSAGE
+// (another message's name), REPEATED (the element message's name). Fields are listed in field-number order: that is the
 // order on the wire and in the JSON text. All classes of a unit are
 // forward-declared before any is defined, so a nested field may name a
 // message that the table lists later; a message of another unit needs that
@@ -45,6 +46,7 @@ struct KEnum {};
 struct KBool {};
 struct KString {};
 struct KBytes {};
+struct KSecret {};
 template <class M> struct KMessage { std::shared_ptr<M> (*Factory)(); };
 template <class M> struct KRepeated { std::shared_ptr<M> (*Factory)(); };
 
@@ -59,6 +61,7 @@ template <class M> struct KRepeated { std::shared_ptr<M> (*Factory)(); };
 #define TLX_STORAGE_BOOL(Type) Type
 #define TLX_STORAGE_STRING(Type) Type
 #define TLX_STORAGE_BYTES(Type) Type
+#define TLX_STORAGE_SECRET(Type) Type
 #define TLX_STORAGE_MESSAGE(M) I##M##Message
 #define TLX_STORAGE_REPEATED(M) QList<I##M##Message>
 
@@ -76,6 +79,7 @@ template <class M> struct KRepeated { std::shared_ptr<M> (*Factory)(); };
 #define TLX_ACCESS_BOOL(Name, Type) TLX_ACCESS_BY_VALUE(Name, Type)
 #define TLX_ACCESS_STRING(Name, Type) TLX_ACCESS_BY_REF(Name, Type)
 #define TLX_ACCESS_BYTES(Name, Type) TLX_ACCESS_BY_REF(Name, Type)
+#define TLX_ACCESS_SECRET(Name, Type) TLX_ACCESS_BY_REF(Name, Type)
 #define TLX_ACCESS_MESSAGE(Name, M) TLX_ACCESS_BY_VALUE(Name, I##M##Message)
 #define TLX_ACCESS_REPEATED(Name, M) \
     QList<I##M##Message> &Get##Name() { return F##Name; } \
@@ -89,5 +93,6 @@ template <class M> struct KRepeated { std::shared_ptr<M> (*Factory)(); };
 #define TLX_TAG_BOOL(Type) ::tlx::proto_detail::KBool{}
 #define TLX_TAG_STRING(Type) ::tlx::proto_detail::KString{}
 #define TLX_TAG_BYTES(Type) ::tlx::proto_detail::KBytes{}
+#define TLX_TAG_SECRET(Type) ::tlx::proto_detail::KSecret{}
 #define TLX_TAG_MESSAGE(M) ::tlx::proto_detail::KMessage<T##M##Message>{&New##M##Message}
 #define TLX_TAG_REPEATED(M) ::tlx::proto_detail::KRepeated<T##M##Message>{&New##M##Message}

@@ -43,7 +43,7 @@ struct TSize
     }
     template <class K> void operator()(uint32_t ANo, const char *, const QByteArray &AValue, K)
     {
-        static_assert(std::is_same_v<K, KString> || std::is_same_v<K, KBytes>);
+        static_assert(std::is_same_v<K, KString> || std::is_same_v<K, KBytes> || std::is_same_v<K, KSecret>);
         if (!AValue.isEmpty())
             Size += KeySize(ANo) + LengthDelimitedSize(uint32_t(AValue.size()));
     }
@@ -177,6 +177,11 @@ struct TReadLengthDelimited
         if (Mine(ANo))
             AValue = ReadBytes(Buf);
     }
+    void operator()(uint32_t ANo, const char *, QByteArray &AValue, KSecret)
+    {
+        if (Mine(ANo))
+            AValue = ReadString(Buf);
+    }
     template <class M> void operator()(uint32_t ANo, const char *, std::shared_ptr<M> &AValue, KMessage<M> ATag)
     {
         // A second occurrence replaces the first one, it is not merged.
@@ -240,6 +245,12 @@ struct TJson
     {
         if (Full || !AValue.isEmpty())
             Add(AKey, JsonBytes(AValue));
+    }
+    void operator()(uint32_t, const char *AKey, const QByteArray &AValue, KSecret)
+    {
+        // The mask does not depend on the secret's text or length.
+        if (Full || !AValue.isEmpty())
+            Add(AKey, AValue.isEmpty() ? QStringLiteral("\"\"") : QStringLiteral("\"********\""));
     }
     template <class M> void operator()(uint32_t, const char *AKey, const std::shared_ptr<M> &AValue, KMessage<M>)
     {

@@ -72,6 +72,8 @@ private slots:
     void enumKeepsLowByte();
     void jsonFull();
     void jsonEscapes();
+    void secretIsMasked_data();
+    void secretIsMasked();
     void helloFromDev();
     void soundsInfoList();
     void toByteArrayChecksWriter_data();
@@ -340,7 +342,7 @@ void TestProtoLib::jsonFull()
     auto m = NewFixAllMessage();
     QCOMPARE(m->ToJson(true),
              QStringLiteral("{\"i32\":0,\"u32\":0,\"f32\":0,\"e\":0,\"b\":false,\"str\":\"\",\"bin\":\"\","
-                            "\"inner\":null,\"items\":[],\"k15\":0,\"k16\":0}"));
+                            "\"inner\":null,\"items\":[],\"k15\":0,\"k16\":0,\"pwd\":\"\"}"));
     m->SetI32(-2);
     m->SetU32(0xFFFFFFFF);
     m->SetBin(Hex("0aff"));
@@ -353,7 +355,28 @@ void TestProtoLib::jsonFull()
     QCOMPARE(m->ToJson(true),
              QStringLiteral("{\"i32\":-2,\"u32\":4294967295,\"f32\":0,\"e\":0,\"b\":false,\"str\":\"\",\"bin\":\"0AFF\","
                             "\"inner\":{\"a\":0,\"s\":\"\"},\"items\":[{\"a\":0,\"s\":\"\"},{\"a\":3,\"s\":\"\"}],"
-                            "\"k15\":0,\"k16\":0}"));
+                            "\"k15\":0,\"k16\":0,\"pwd\":\"\"}"));
+}
+
+void TestProtoLib::secretIsMasked_data()
+{
+    QTest::addColumn<QByteArray>("secret");
+    QTest::newRow("short") << QByteArray("a");
+    QTest::newRow("long") << QByteArray("correct horse battery staple");
+}
+
+void TestProtoLib::secretIsMasked()
+{
+    QFETCH(QByteArray, secret);
+    auto m = NewFixAllMessage();
+    m->SetPwd(secret);
+    // On the wire exactly as set, in the text never.
+    QCOMPARE(m->ToByteArray(), QByteArray("\x8a\x01", 2) + char(secret.size()) + secret);
+    QCOMPARE(m->ToJson(false), QStringLiteral("{\"pwd\":\"********\"}"));
+    QVERIFY(m->ToJson(true).endsWith(QStringLiteral(",\"pwd\":\"********\"}")));
+    auto back = NewFixAllMessage();
+    Decode(*back, m->ToByteArray());
+    QCOMPARE(back->GetPwd(), secret);
 }
 
 void TestProtoLib::jsonEscapes()
