@@ -1,0 +1,27 @@
+#include "foundation/widgets/form_utils.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+
+namespace tlx {
+
+void SetCheckBoxEnabled(QCheckBox *ACheckBox, bool AEnabled)
+{
+    if (!ACheckBox)
+        return;
+    // The handlers must not see these changes: they would re-run the very
+    // logic that is enabling or disabling the box.
+    const QSignalBlocker blocker(ACheckBox);
+    ACheckBox->setEnabled(AEnabled);
+    if (!AEnabled && ACheckBox->isChecked())
+        ACheckBox->setChecked(false);
+}
+
+void SetXPCheckBoxEnabled(QCheckBox *ACheckBox, bool AEnabled) { SetCheckBoxEnabled(ACheckBox, AEnabled); }
+
+QColor ColorFromTColor(std::uint32_t AColor)
+{
+    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
+
+} // namespace tlx
