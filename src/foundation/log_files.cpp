@@ -1,14 +1,11 @@
 #include "foundation/log_files.h"
 
-#include "foundation/utils.h"
-
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QThread>
+#include <QtEndian>
 
-#include <memory>
+#include <unistd.h>
 
 namespace tlx {
 
@@ -18,6 +15,9 @@ std::unique_ptr<TLogFile> &instance()
     static std::unique_ptr<TLogFile> log;
     return log;
 }
+
+// Enough for any number of instances started in one second.
+constexpr int MaxNameAttempts = 1000;
 } // namespace
 
 TLogFile::TLogFile() = default;
@@ -27,37 +27,51 @@ TLogFile::~TLogFile()
     FFileStream.close();
 }
 
-void TLogFile::SetFileName(const QString &path)
+QString TLogFile::FileName() const
 {
     QMutexLocker guard(&FLock);
-    FFilename = path;
-    FFileStream.close();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    FFileStream.setFileName(path);
-    FFileStream.open(QIODevice::ReadWrite | QIODevice::Truncate);
-    FFileStream.seek(FFileStream.size());
+    return FFilename;
 }
 
-void TLogFile::WriteLine(const QString &text)
+bool TLogFile::SetFileName(const QString &APath)
+{
+    QMutexLocker guard(&FLock);
+    FFileStream.close();
+    FFilename = APath;
+    // The first run on a new machine has no "Logs" yet; its first lines
+    // must not be lost.
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    FFileStream.setFileName(APath);
+    if (!FFileStream.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        return false;
+    FFileStream.seek(FFileStream.size());
+    return true;
+}
+
+void TLogFile::WriteLine(const QString &AText)
 {
     QMutexLocker guard(&FLock);
     if (!FFileStream.isOpen())
         return;
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
-                         + u'\t' + text + QStringLiteral("\r\n");
-    QByteArray bytes;
-    bytes.reserve(line.size() * 2);
-    for (QChar c : line) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
+                         + u'\t' + AText + QStringLiteral("\r\n");
+    QByteArray bytes(line.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(line.utf16(), line.size(), bytes.data());
     FFileStream.write(bytes);
+    flushLocked();
+}
+
+void TLogFile::flushLocked()
+{
+    if (!FFileStream.isOpen())
+        return;
     FFileStream.flush();
+    ::fdatasync(FFileStream.handle());
 }
 
 void TLogFile::Trace(const QString &ALine)
 {
-    const auto tid = quint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const auto tid = qint64(::gettid());
     WriteLine(QString::number(tid) + u' ' + ALine);
 }
 
@@ -67,38 +81,40 @@ void TLogFile::WriteWarning(const QString &ALine) { WriteLine(QStringLiteral("WA
 void TLogFile::Flush()
 {
     QMutexLocker guard(&FLock);
-    if (FFileStream.isOpen())
-        FFileStream.flush();
+    flushLocked();
 }
 
-QString GetLogDir() { return GetExeDir() + QStringLiteral("Logs/"); }
+QString LogFileBaseName(const QDateTime &AStartTime)
+{
+    return QStringLiteral("Tulex_") + AStartTime.toString(QStringLiteral("dd_MM_yyyy_HH_mm_ss"))
+           + QStringLiteral(".log");
+}
+
+std::unique_ptr<TLogFile> OpenRunLog(const QDateTime &AStartTime)
+{
+    auto log = std::make_unique<TLogFile>();
+    const QString dir = GetLogDir();
+    const QString base = LogFileBaseName(AStartTime);
+    const QString stem = base.chopped(4); // without ".log"
+    for (int n = 1; n <= MaxNameAttempts; ++n) {
+        const QString name = n == 1 ? base : stem + u'_' + QString::number(n) + QStringLiteral(".log");
+        if (log->SetFileName(dir + name))
+            return log;
+        // Only a name taken by another run is worth another attempt.
+        if (!QFileInfo::exists(dir + name))
+            break;
+    }
+    return log;
+}
 
 TLogFile *GetLogFile()
 {
     auto &log = instance();
-    if (!log) {
-        log = std::make_unique<TLogFile>();
-        log->SetFileName(GetLogDir() + QStringLiteral("Tulex_")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("dd_MM_yyyy_HH_mm_ss"))
-                         + QStringLiteral(".log"));
-    }
+    if (!log)
+        log = OpenRunLog(QDateTime::currentDateTime());
     return log.get();
 }
 
 void FreeLogFile() { instance().reset(); }
-
-void DeleteOldLogFiles(int ADays)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    QDir dir(GetLogDir());
-    const auto entries = dir.entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden | QDir::System);
-    QStringList old;
-    for (const QFileInfo &fi : entries) {
-        if (double(fi.lastModified().msecsTo(now)) / 86400000.0 > ADays)
-            old << fi.absoluteFilePath();
-    }
-    for (const QString &f : old)
-        QFile::remove(f);
-}
 
 } // namespace tlx
