@@ -29,3 +29,13 @@ enum TErrorType : uint8_t {
 
 #define TLX_MESSAGE_UNIT "protocol/brimwel_server_proto.def"
 #include "protocol/proto_declare.h"
+
+namespace tlx {
+
+// Payloads of send commands 31 "StopSound", 16 "MilesCommand" and 38
+// "SetGameId": no device fixes their fields.
+TLX_MESSAGE_INTERFACE(StopSound)
+TLX_MESSAGE_INTERFACE(MilesCommand)
+TLX_MESSAGE_INTERFACE(SetGameId)
+
+} // namespace tlx

@@ -96,3 +96,15 @@ template <class M> struct KRepeated { std::shared_ptr<M> (*Factory)(); };
 #define TLX_TAG_SECRET(Type) ::tlx::proto_detail::KSecret{}
 #define TLX_TAG_MESSAGE(M) ::tlx::proto_detail::KMessage<T##M##Message>{&New##M##Message}
 #define TLX_TAG_REPEATED(M) ::tlx::proto_detail::KRepeated<T##M##Message>{&New##M##Message}
+
+// A payload whose command exists but whose fields no device fixes. The
+// type gives the command's send operation its parameter; it has no
+// factory, so the only value a caller can pass is none, and the command
+// then goes out without payload. Used inside namespace tlx.
+#define TLX_MESSAGE_INTERFACE(N) \
+    class T##N##Message : public TMessage \
+    { \
+    protected: \
+        T##N##Message() = default; \
+    }; \
+    using I##N##Message = std::shared_ptr<T##N##Message>;
