@@ -1,0 +1,636 @@
+#include "protocol/proto_server_v2.h"
+
+#include "foundation/exception.h"
+#include "foundation/log_files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cstring>
+
+namespace tlx {
+
+namespace {
+
+// Receive command 1001 carries a network password: its raw dump is masked.
+constexpr uint32_t cMaskedRecvCommand = 1001;
+const QString cRawMask = QStringLiteral("********");
+
+enum class THeaderRead { Ok, Incomplete, Malformed };
+
+// A frame header varint: at most five bytes, as the command number and the
+// size are 32-bit. One that does not end within five bytes never will.
+THeaderRead ReadHeaderVarint(const uint8_t *&APtr, const uint8_t *AEnd, uint32_t &AValue)
+{
+    AValue = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (APtr >= AEnd)
+            return THeaderRead::Incomplete;
+        const uint8_t b = *APtr++;
+        AValue |= uint32_t(b & (i == 4 ? 0x0F : 0x7F)) << (7 * i);
+        if (!(b & 0x80))
+            return THeaderRead::Ok;
+    }
+    return THeaderRead::Malformed;
+}
+
+QString Hex(const char *AData, int ALength)
+{
+    return QString::fromLatin1(QByteArray::fromRawData(AData, ALength).toHex().toUpper());
+}
+
+QString Pointer(const void *APtr)
+{
+    return QStringLiteral("%1").arg(quintptr(APtr), int(sizeof(void *) * 2), 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// --- TFileLogger ------------------------------------------------------------
+
+struct TFileLogger::TData
+{
+    QFile File;
+};
+
+std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName)
+{
+    std::shared_ptr<TFileLogger> logger(new TFileLogger);
+    logger->FData = std::make_unique<TData>();
+    QFile &f = logger->FData->File;
+    const QFileInfo info(AFileName);
+    QDir().mkpath(info.absolutePath());
+    f.setFileName(AFileName);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+        throw Exception(QStringLiteral("Cannot open log file \"%1\": %2").arg(AFileName, f.errorString()));
+    if (f.size() == 0) {
+        f.write("\xEF\xBB\xBF", 3);
+        f.flush();
+    }
+    return logger;
+}
+
+TFileLogger::~TFileLogger()
+{
+    Close();
+}
+
+void TFileLogger::WriteLine(const QString &AText)
+{
+    if (!FData || !FData->File.isOpen())
+        return;
+    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + AText + QStringLiteral("\r\n");
+    FData->File.write(line.toUtf8());
+    FData->File.flush();
+}
+
+void TFileLogger::Close()
+{
+    if (FData && FData->File.isOpen())
+        FData->File.close();
+}
+
+// --- TBaseApi ---------------------------------------------------------------
+
+uint32_t TBaseApi::GetRemoteIP() const
+{
+    return FConnectionPtr->GetRemoteIP();
+}
+
+uint16_t TBaseApi::GetRemotePort() const
+{
+    return FConnectionPtr->GetRemotePort();
+}
+
+void TBaseApi::Close()
+{
+    FConnectionPtr->Close();
+}
+
+// --- TProtoConnection -------------------------------------------------------
+
+TProtoConnection::TProtoConnection(const QHostAddress &ARemoteAddress, uint16_t ARemotePort)
+    : FRemoteAddress(ARemoteAddress), FRemotePort(ARemotePort)
+{
+    FRecvBuffer.resize(FMaxRecvBufSize);
+}
+
+TProtoConnection::~TProtoConnection() = default;
+
+void TProtoConnection::Close()
+{
+    FClosed = true;
+    DoClose();
+}
+
+uint32_t TProtoConnection::GetRemoteIP() const
+{
+    bool ok = false;
+    const uint32_t ip = FRemoteAddress.toIPv4Address(&ok);
+    return ok ? ip : 0;
+}
+
+IBaseApi TProtoConnection::GetApi()
+{
+    if (!FApi)
+        return nullptr;
+    // Holding the API keeps the connection alive, as it is part of it.
+    if (auto self = weak_from_this().lock())
+        return IBaseApi(self, FApi.get());
+    return IBaseApi(std::shared_ptr<TBaseApi>(), FApi.get());
+}
+
+void TProtoConnection::SetApi(std::unique_ptr<TBaseApi> AApi)
+{
+    FApi = std::move(AApi);
+}
+
+QString TProtoConnection::RecvCommandName(uint32_t ACmdId) const
+{
+    const QString name = FDescriptor ? FDescriptor->GetRecvCommandName(ACmdId) : QString();
+    return name.isEmpty() ? QString::number(ACmdId) : QStringLiteral("%1(%2)").arg(name).arg(ACmdId);
+}
+
+QString TProtoConnection::SendCommandName(uint32_t ACmdId) const
+{
+    const QString name = FDescriptor ? FDescriptor->GetSendCommandName(ACmdId) : QString();
+    return name.isEmpty() ? QString::number(ACmdId) : QStringLiteral("%1(%2)").arg(name).arg(ACmdId);
+}
+
+void TProtoConnection::Log(const QString &AText) const
+{
+    if (FLogger)
+        FLogger->WriteLine(AText);
+}
+
+void TProtoConnection::SendFailed(const QString &AText)
+{
+    Log(QStringLiteral("SendMessageError: ") + AText);
+    throw Exception(AText);
+}
+
+bool TProtoConnection::SendCmd(uint32_t ACmdId, const IMessage &AMsg)
+{
+    const uint32_t payload = AMsg ? AMsg->GetMessageSize() : 0;
+    const int64_t n = int64_t(VarintSize(ACmdId)) + VarintSize(payload) + payload;
+    if (n > FMaxSendMessageSize)
+        SendFailed(QStringLiteral("SendMessage(%1): Message is too long (%2)").arg(ACmdId).arg(n));
+    if (FSendDataLen + n > FMaxSendBufSize)
+        SendFailed(QStringLiteral("SendMessage(%1): Send buffer cannot exceed size limit %2. (cur buf size = %3, "
+                                  "grow delta = %4, new requested size = %5) ")
+                       .arg(ACmdId)
+                       .arg(FMaxSendBufSize)
+                       .arg(FSendDataLen)
+                       .arg(n)
+                       .arg(FSendDataLen + n));
+    const int len = int(n);
+    if (FSendBuffer.size() < FSendDataLen + len)
+        FSendBuffer.resize(FSendDataLen + len);
+    char *frame = FSendBuffer.data() + FSendDataLen;
+    TProtoBuffer buf;
+    InitProtoBuffer(buf, frame, len);
+    WriteVarint(buf, ACmdId);
+    WriteVarint(buf, payload);
+    if (AMsg)
+        AMsg->WriteToBuffer(buf);
+    if (buf.Error || buf.BufPtr != buf.BufEnd)
+        SendFailed(QStringLiteral("SendMessage: protobuf serialize error (cmd=%1, e=%2, %3, %4)")
+                       .arg(SendCommandName(ACmdId), buf.Error ? QStringLiteral("True") : QStringLiteral("False"),
+                            Pointer(buf.BufPtr), Pointer(buf.BufEnd)));
+    if (FLogger) {
+        Log(QStringLiteral("send message raw size = %1 data = %2").arg(len).arg(Hex(frame, len)));
+        Log(QStringLiteral("send message cmd = %1 params = %2")
+                .arg(SendCommandName(ACmdId), AMsg ? AMsg->ToJson(true) : QStringLiteral("null")));
+    }
+    FSendDataLen += len;
+    return Flush();
+}
+
+bool TProtoConnection::AppendRecvData(const char *AData, int ALength)
+{
+    if (ALength < 0 || ALength > RecvSpaceLeft())
+        return false;
+    std::memcpy(FRecvBuffer.data() + FRecvDataLen, AData, size_t(ALength));
+    FRecvDataLen += ALength;
+    return true;
+}
+
+void TProtoConnection::ProcessRecvBuffer()
+{
+    // A handler that spins the event loop may bring more bytes in; they are
+    // appended behind the held ones and this pass reads them.
+    if (FParsing)
+        return;
+    FParsing = true;
+    const IProtoConnection self = weak_from_this().lock();
+    const auto *base = reinterpret_cast<const uint8_t *>(FRecvBuffer.constData());
+    int pos = 0;
+    while (!FClosed && FRecvDataLen - pos >= 2) {
+        const uint8_t *p = base + pos;
+        const uint8_t *end = base + FRecvDataLen;
+        uint32_t cmd = 0;
+        uint32_t size = 0;
+        THeaderRead r = ReadHeaderVarint(p, end, cmd);
+        if (r == THeaderRead::Ok)
+            r = ReadHeaderVarint(p, end, size);
+        if (r == THeaderRead::Incomplete)
+            break;
+        if (r == THeaderRead::Malformed) {
+            Log(QStringLiteral("ERROR: received message header is malformed (a varint longer than 5 bytes). "
+                               "Connection closed."));
+            Close();
+            break;
+        }
+        if (size > uint32_t(FMaxRecvMessageSize)) {
+            Log(QStringLiteral("ERROR: received message is too long (cmd = %1, Size = %2). Change MaxMessageSize if "
+                               "you want to process such messages.")
+                    .arg(RecvCommandName(cmd))
+                    .arg(size));
+            Close();
+            break;
+        }
+        if (uint32_t(end - p) < size)
+            break;
+        const int header = int(p - (base + pos));
+        const int frameLen = header + int(size);
+        if (FLogger)
+            Log(QStringLiteral("receive message raw size = %1 (%2) data = %3")
+                    .arg(frameLen)
+                    .arg(size)
+                    .arg(cmd == cMaskedRecvCommand
+                             ? cRawMask
+                             : Hex(reinterpret_cast<const char *>(base + pos), frameLen)));
+        IMessage msg = FDescriptor ? FDescriptor->CreateRecvMessage(cmd) : nullptr;
+        if (msg) {
+            TProtoBuffer buf;
+            InitProtoBuffer(buf, p, int(size));
+            msg->ReadFromBuffer(buf);
+            if (buf.Error || buf.BufPtr != buf.BufEnd) {
+                Log(QStringLiteral("ERROR: failed to parse incoming message (cmd = %1, psize = %2). Message skipped.")
+                        .arg(RecvCommandName(cmd))
+                        .arg(size));
+                pos += frameLen;
+                continue;
+            }
+        }
+        pos += frameLen;
+        if (FLogger)
+            Log(QStringLiteral("receive message cmd = %1 params = %2")
+                    .arg(RecvCommandName(cmd), msg ? msg->ToJson(true) : QStringLiteral("null")));
+        if (FDispatcher) {
+            const std::shared_ptr<IDispatcher> dispatcher = FDispatcher;
+            try {
+                dispatcher->HandleMessage(self, cmd, msg);
+            } catch (const Exception &e) {
+                Log(QStringLiteral("ERROR: Dispatch (cmd = %1) exception %2, %3")
+                        .arg(RecvCommandName(cmd), e.ClassName(), e.Message()));
+            } catch (const std::exception &e) {
+                Log(QStringLiteral("ERROR: Dispatch (cmd = %1) exception %2, %3")
+                        .arg(RecvCommandName(cmd), QStringLiteral("std::exception"), QString::fromLocal8Bit(e.what())));
+            } catch (...) {
+                Log(QStringLiteral("ERROR: Dispatch (cmd = %1) exception %2, %3")
+                        .arg(RecvCommandName(cmd), QStringLiteral("unknown"), QString()));
+            }
+        }
+    }
+    if (pos > 0) {
+        std::memmove(FRecvBuffer.data(), FRecvBuffer.data() + pos, size_t(FRecvDataLen - pos));
+        FRecvDataLen -= pos;
+    }
+    FParsing = false;
+}
+
+bool TProtoConnection::Flush()
+{
+    return false;
+}
+
+void TProtoConnection::DoClose()
+{
+}
+
+// --- TBroadcastGroup --------------------------------------------------------
+
+bool TBroadcastGroup::Add(const IProtoConnection &AConn)
+{
+    if (!AConn || Contains(AConn))
+        return false;
+    FConnections.append(AConn);
+    return true;
+}
+
+bool TBroadcastGroup::Remove(const IProtoConnection &AConn)
+{
+    const int i = IndexOf(AConn);
+    if (i < 0)
+        return false;
+    FConnections[i] = FConnections.last();
+    FConnections.removeLast();
+    return true;
+}
+
+int TBroadcastGroup::IndexOf(const IProtoConnection &AConn) const
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (FConnections[i] == AConn)
+            return i;
+    return -1;
+}
+
+void TBroadcastGroup::Close()
+{
+    const QList<IProtoConnection> members = FConnections;
+    for (qsizetype i = members.size() - 1; i >= 0; --i)
+        members[i]->Close();
+}
+
+bool TBroadcastGroup::SendToAll(uint32_t ACmdId, const IMessage &AMsg)
+{
+    // A member that fails must not cost the others the message.
+    const QList<IProtoConnection> members = FConnections;
+    bool any = false;
+    for (qsizetype i = members.size() - 1; i >= 0; --i) {
+        try {
+            if (members[i]->SendCmd(ACmdId, AMsg))
+                any = true;
+        } catch (const Exception &e) {
+            GetLogFile()->WriteError(QStringLiteral("SendToAll(%1) to %2:%3: %4")
+                                         .arg(ACmdId)
+                                         .arg(members[i]->RemoteAddress().toString())
+                                         .arg(members[i]->GetRemotePort())
+                                         .arg(e.Message()));
+        }
+    }
+    return any;
+}
+
+// --- TBaseListener ----------------------------------------------------------
+
+TBaseListener::TBaseListener()
+    : FLogPath(GetLogDir()), FGeneralLogName(QStringLiteral("log.txt"))
+{
+}
+
+TBaseListener::~TBaseListener()
+{
+    if (FGeneralLog)
+        FGeneralLog->Close();
+}
+
+QString TBaseListener::LogFileName(const QString &AName) const
+{
+    if (FLogPath.isEmpty() || FLogPath.endsWith(QLatin1Char('/')))
+        return FLogPath + AName;
+    return FLogPath + QLatin1Char('/') + AName;
+}
+
+void TBaseListener::SetLogEnabled(bool AValue)
+{
+    if (AValue == FLogEnabled)
+        return;
+    FLogEnabled = AValue;
+    if (AValue) {
+        try {
+            FGeneralLog = TFileLogger::Create(LogFileName(FGeneralLogName));
+        } catch (const Exception &e) {
+            GetLogFile()->WriteError(QStringLiteral("%1: %2").arg(QLatin1String(ClassName()), e.Message()));
+        }
+    } else if (FGeneralLog) {
+        FGeneralLog->Close();
+        FGeneralLog.reset();
+    }
+}
+
+void TBaseListener::DoNewConnection(const IProtoConnection &AConn)
+{
+    if (OnNewProtoConnection)
+        OnNewProtoConnection(this, AConn);
+}
+
+void TBaseListener::OpenConnectionLog(const IProtoConnection &AConn)
+{
+    if (!FLogEnabled)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const uint32_t ip = AConn->GetRemoteIP();
+    const QString name = now.toString(QStringLiteral("yyMMdd_hhmmss"))
+                         + QStringLiteral("_%1_%2_%3_%4_%5.log")
+                               .arg(ip >> 24)
+                               .arg((ip >> 16) & 0xFF)
+                               .arg((ip >> 8) & 0xFF)
+                               .arg(ip & 0xFF)
+                               .arg(AConn->GetRemotePort());
+    try {
+        AConn->SetLogger(TFileLogger::Create(LogFileName(name)));
+    } catch (const Exception &e) {
+        GetLogFile()->WriteError(QStringLiteral("%1: %2").arg(QLatin1String(ClassName()), e.Message()));
+        return;
+    }
+    AConn->Log(QStringLiteral("[%1]: New connection from %2:%3")
+                   .arg(QLatin1String(ClassName()), QHostAddress(ip).toString())
+                   .arg(AConn->GetRemotePort()));
+}
+
+void TBaseListener::SetupConnection(const IProtoConnection &AConn)
+{
+    AConn->SetDispatcher(FDispatcher);
+    AConn->SetProtoDescriptor(FDescriptor);
+    if (FApiClass)
+        AConn->SetApi(FApiClass(*AConn));
+    DoNewConnection(AConn);
+}
+
+// --- TTCPListener -----------------------------------------------------------
+
+TTCPListener::TTCPListener()
+    : FTCPServer(std::make_unique<QTcpServer>()), FAddress(QHostAddress::AnyIPv4)
+{
+    FGeneralLogName = QStringLiteral("LogTCP.txt");
+    QObject::connect(FTCPServer.get(), &QTcpServer::newConnection, FTCPServer.get(), [this] { AcceptPending(); });
+}
+
+TTCPListener::~TTCPListener()
+{
+    Stop();
+    for (const auto &conn : FConnections)
+        conn->FOnSocketGone = nullptr;
+}
+
+void TTCPListener::Start()
+{
+    if (FTCPServer->isListening())
+        return;
+    if (!FTCPServer->listen(FAddress, FPort))
+        GetLogFile()->WriteError(QStringLiteral("%1: cannot listen on %2:%3: %4")
+                                     .arg(QLatin1String(ClassName()), FAddress.toString())
+                                     .arg(FPort)
+                                     .arg(FTCPServer->errorString()));
+}
+
+void TTCPListener::Stop()
+{
+    // Like the server socket it stands for, stopping closes its clients.
+    FTCPServer->close();
+    const auto conns = FConnections;
+    for (const auto &conn : conns)
+        conn->Close();
+}
+
+uint16_t TTCPListener::Port() const
+{
+    return FTCPServer->isListening() ? FTCPServer->serverPort() : FPort;
+}
+
+bool TTCPListener::Active() const
+{
+    return FTCPServer->isListening();
+}
+
+void TTCPListener::SetActive(bool AValue)
+{
+    if (AValue)
+        Start();
+    else
+        Stop();
+}
+
+void TTCPListener::AcceptPending()
+{
+    while (QTcpSocket *socket = FTCPServer->nextPendingConnection()) {
+        auto conn = TTCPProtoConnection::Create(socket);
+        conn->FOnSocketGone = [this](TTCPProtoConnection *AConn) { SocketGone(AConn); };
+        FConnections.append(conn);
+        OpenConnectionLog(conn);
+        SetupConnection(conn);
+        conn->Log(QStringLiteral("connected %1:%2").arg(conn->RemoteAddress().toString()).arg(conn->GetRemotePort()));
+    }
+}
+
+void TTCPListener::SocketGone(TTCPProtoConnection *AConn)
+{
+    for (qsizetype i = 0; i < FConnections.size(); ++i)
+        if (FConnections[i].get() == AConn) {
+            FConnections.removeAt(i);
+            return;
+        }
+}
+
+// --- TTCPProtoConnection ----------------------------------------------------
+
+std::shared_ptr<TTCPProtoConnection> TTCPProtoConnection::Create(QTcpSocket *ASocket)
+{
+    // The connection owns the socket from now on, not the server.
+    ASocket->setParent(nullptr);
+    bool ok = false;
+    QHostAddress address(ASocket->peerAddress().toIPv4Address(&ok));
+    if (!ok)
+        address = ASocket->peerAddress();
+    auto conn = std::make_shared<TTCPProtoConnection>(ASocket, address, ASocket->peerPort());
+    const std::weak_ptr<TTCPProtoConnection> weak = conn;
+    QObject::connect(ASocket, &QTcpSocket::readyRead, ASocket, [weak] {
+        if (auto c = weak.lock())
+            c->SocketReadable();
+    });
+    QObject::connect(ASocket, &QTcpSocket::errorOccurred, ASocket, [weak](QAbstractSocket::SocketError AError) {
+        if (auto c = weak.lock())
+            c->SocketError(int(AError));
+    });
+    QObject::connect(ASocket, &QTcpSocket::disconnected, ASocket, [weak] {
+        if (auto c = weak.lock())
+            c->SocketDisconnected();
+    });
+    return conn;
+}
+
+TTCPProtoConnection::TTCPProtoConnection(QTcpSocket *ASocket, const QHostAddress &AAddress, uint16_t APort)
+    : TProtoConnection(AAddress, APort), FSocket(ASocket)
+{
+}
+
+TTCPProtoConnection::~TTCPProtoConnection()
+{
+    // The last reference may go inside one of the socket's own signals.
+    FSocket->disconnect();
+    FSocket->abort();
+    FSocket->deleteLater();
+}
+
+bool TTCPProtoConnection::Flush()
+{
+    if (FSendDataLen == 0)
+        return true;
+    const qint64 taken = FSocket->write(FSendBuffer.constData(), FSendDataLen);
+    if (taken < 0)
+        return false;
+    std::memmove(FSendBuffer.data(), FSendBuffer.constData() + taken, size_t(FSendDataLen - taken));
+    FSendDataLen -= int(taken);
+    return true;
+}
+
+void TTCPProtoConnection::DoClose()
+{
+    if (FSocket->state() != QAbstractSocket::UnconnectedState)
+        FSocket->disconnectFromHost();
+}
+
+void TTCPProtoConnection::SocketReadable()
+{
+    while (!IsClosed() && FSocket->bytesAvailable() > 0) {
+        if (RecvSpaceLeft() <= 0) {
+            // Cannot happen while frames are limited; kept as a guard.
+            Log(QStringLiteral("Receive buffer too small"));
+            GetLogFile()->WriteError(QStringLiteral("TTCPProtoConnection: Receive buffer too small"));
+            Close();
+            return;
+        }
+        const qint64 n = FSocket->read(FRecvBuffer.data() + FRecvDataLen, RecvSpaceLeft());
+        if (n <= 0)
+            return;
+        FRecvDataLen += int(n);
+        ProcessRecvBuffer();
+    }
+}
+
+void TTCPProtoConnection::SocketError(int ACode)
+{
+    if (ACode == QAbstractSocket::RemoteHostClosedError) {
+        Log(QStringLiteral("connection gracefully disconnected"));
+        Close();
+        return;
+    }
+    Log(QStringLiteral("Error: %1 %2").arg(ACode).arg(FSocket->errorString()));
+    if (FDispatcher) {
+        const std::shared_ptr<IDispatcher> dispatcher = FDispatcher;
+        try {
+            dispatcher->HandleError(shared_from_this(), ACode);
+        } catch (const std::exception &e) {
+            GetLogFile()->WriteError(QStringLiteral("TTCPProtoConnection: HandleError: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+}
+
+void TTCPProtoConnection::SocketDisconnected()
+{
+    // Keep ourselves alive until the owners have dropped us.
+    const IProtoConnection self = shared_from_this();
+    Log(QStringLiteral("disconnected"));
+    if (FDispatcher) {
+        const std::shared_ptr<IDispatcher> dispatcher = FDispatcher;
+        try {
+            dispatcher->HandleClose(self);
+        } catch (const std::exception &e) {
+            GetLogFile()->WriteError(QStringLiteral("TTCPProtoConnection: HandleClose: ") + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    if (FOnSocketGone) {
+        auto gone = FOnSocketGone;
+        FOnSocketGone = nullptr;
+        gone(this);
+    }
+}
+
+} // namespace tlx

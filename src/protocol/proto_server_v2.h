@@ -1,0 +1,321 @@
+#pragma once
+// Connections, framing and protocol logs: the transport-independent layer
+// that carries messages between the program and its peers, and its TCP
+// transport. A protocol plugs in a dispatcher (decoded messages in), a
+// descriptor (command number -> empty message, names for the logs) and an
+// API class (one send operation per command).
+//
+// Ownership: a connection is shared (IProtoConnection); whoever holds a
+// reference keeps it alive, closing it does not free it. The dispatcher's
+// HandleClose is where owners drop their references. The API object belongs
+// to its connection; the IBaseApi handed out shares the connection's count.
+// Everything runs on the GUI thread; nothing here is locked.
+
+#include "protocol/proto_lib.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace tlx {
+
+class TProtoConnection;
+class TBaseApi;
+class TBaseListener;
+using IProtoConnection = std::shared_ptr<TProtoConnection>;
+using IBaseApi = std::shared_ptr<TBaseApi>;
+
+// Receives what a connection decodes. Calls arrive on the GUI thread from
+// inside the connection's receive path; an exception thrown here is caught
+// and logged by the connection.
+class IDispatcher
+{
+public:
+    virtual ~IDispatcher() = default;
+    // AMsg is null for a command the descriptor does not know.
+    virtual void HandleMessage(const IProtoConnection &AConn, uint32_t ACmdId, const IMessage &AMsg) = 0;
+    virtual void HandleClose(const IProtoConnection &AConn) = 0;
+    virtual void HandleError(const IProtoConnection &AConn, int ACode) = 0;
+};
+
+class IProtoDescriptor
+{
+public:
+    virtual ~IProtoDescriptor() = default;
+    // A new empty message of the class the command carries, or null.
+    virtual IMessage CreateRecvMessage(uint32_t ACmdId) = 0;
+    // Names for the logs; empty for an unknown number.
+    virtual QString GetRecvCommandName(uint32_t ACmdId) = 0;
+    virtual QString GetSendCommandName(uint32_t ACmdId) = 0;
+};
+
+class ILogger
+{
+public:
+    virtual ~ILogger() = default;
+    virtual void WriteLine(const QString &AText) = 0;
+    virtual void Close() = 0;
+};
+
+// A protocol log: UTF-8, a byte-order mark when the file is new, lines
+// appended as "hh:mm:ss.zzz text" with CR LF.
+class TFileLogger final : public ILogger
+{
+public:
+    // Creates the folder when missing and opens (or creates) the file.
+    // Throws Exception with the system's text when the file cannot be opened.
+    static std::shared_ptr<TFileLogger> Create(const QString &AFileName);
+    ~TFileLogger() override;
+
+    void WriteLine(const QString &AText) override;
+    void Close() override;
+
+private:
+    TFileLogger() = default;
+    struct TData;
+    std::unique_ptr<TData> FData;
+};
+
+// The per-connection API: one send operation per command in subclasses.
+// It lives inside its connection and holds it uncounted.
+class TBaseApi
+{
+public:
+    explicit TBaseApi(TProtoConnection &ACon) : FConnectionPtr(&ACon) {}
+    virtual ~TBaseApi() = default;
+    TBaseApi(const TBaseApi &) = delete;
+    TBaseApi &operator=(const TBaseApi &) = delete;
+
+    uint32_t GetRemoteIP() const;
+    uint16_t GetRemotePort() const;
+    void Close();
+    TProtoConnection &Connection() const { return *FConnectionPtr; }
+
+protected:
+    TProtoConnection *FConnectionPtr;
+};
+
+// Makes the API object of a new connection (the listener's ApiClass).
+using TApiClass = std::function<std::unique_ptr<TBaseApi>(TProtoConnection &)>;
+
+class TProtoConnection : public std::enable_shared_from_this<TProtoConnection>
+{
+public:
+    // Connections are always made with std::make_shared: the receive path
+    // holds a reference to itself while it dispatches.
+    TProtoConnection(const QHostAddress &ARemoteAddress, uint16_t ARemotePort);
+    virtual ~TProtoConnection();
+    TProtoConnection(const TProtoConnection &) = delete;
+    TProtoConnection &operator=(const TProtoConnection &) = delete;
+
+    void Close();
+    bool IsClosed() const { return FClosed; }
+    // The peer's IPv4 address, first octet in the top byte.
+    uint32_t GetRemoteIP() const;
+    uint16_t GetRemotePort() const { return FRemotePort; }
+    QHostAddress RemoteAddress() const { return FRemoteAddress; }
+
+    std::shared_ptr<IDispatcher> GetDispatcher() const { return FDispatcher; }
+    void SetDispatcher(std::shared_ptr<IDispatcher> AValue) { FDispatcher = std::move(AValue); }
+    std::shared_ptr<IProtoDescriptor> GetProtoDescriptor() const { return FDescriptor; }
+    void SetProtoDescriptor(std::shared_ptr<IProtoDescriptor> AValue) { FDescriptor = std::move(AValue); }
+    std::shared_ptr<ILogger> GetLogger() const { return FLogger; }
+    void SetLogger(std::shared_ptr<ILogger> AValue) { FLogger = std::move(AValue); }
+
+    // The API object, sharing this connection's reference count (casts to
+    // the protocol's own API class with std::dynamic_pointer_cast), or null.
+    IBaseApi GetApi();
+    // Attaches an API object; one attached before is freed.
+    void SetApi(std::unique_ptr<TBaseApi> AApi);
+
+    // Frames one message (null: a command without payload) into the send
+    // buffer and flushes. Throws Exception, after its "SendMessageError: "
+    // log line, when the frame is too long or the unsent data would exceed
+    // its limit; the send buffer is then unchanged. Returns Flush's result.
+    bool SendCmd(uint32_t ACmdId, const IMessage &AMsg = nullptr);
+
+    int MaxRecvMessageSize() const { return FMaxRecvMessageSize; }
+    void SetMaxRecvMessageSize(int AValue) { FMaxRecvMessageSize = AValue; }
+    int MaxSendMessageSize() const { return FMaxSendMessageSize; }
+    void SetMaxSendMessageSize(int AValue) { FMaxSendMessageSize = AValue; }
+    int MaxRecvBufSize() const { return FMaxRecvBufSize; }
+    int MaxSendBufSize() const { return FMaxSendBufSize; }
+    void SetMaxSendBufSize(int AValue) { FMaxSendBufSize = AValue; }
+
+    // Transport side: room behind the held bytes, appending received bytes
+    // (false when they do not fit) and the parse step over what is held.
+    int RecvSpaceLeft() const { return FMaxRecvBufSize - FRecvDataLen; }
+    bool AppendRecvData(const char *AData, int ALength);
+    void ProcessRecvBuffer();
+
+    // "name(number)", or the bare number when the descriptor has no name.
+    QString RecvCommandName(uint32_t ACmdId) const;
+    QString SendCommandName(uint32_t ACmdId) const;
+    void Log(const QString &AText) const;
+
+protected:
+    // Hands the send buffer to the transport.
+    virtual bool Flush();
+    // The transport's close hook.
+    virtual void DoClose();
+
+    std::unique_ptr<TBaseApi> FApi;
+    QHostAddress FRemoteAddress;
+    uint16_t FRemotePort = 0;
+    QByteArray FRecvBuffer;
+    int FRecvDataLen = 0;
+    int FMaxRecvMessageSize = 512;
+    int FMaxSendMessageSize = 512;
+    int FMaxRecvBufSize = 4096;
+    int FMaxSendBufSize = 4096;
+    // A transport may keep a header slot at its start (FSendDataLen then
+    // starts at the slot's size).
+    QByteArray FSendBuffer;
+    int FSendDataLen = 0;
+    std::shared_ptr<IProtoDescriptor> FDescriptor;
+    std::shared_ptr<IDispatcher> FDispatcher;
+    std::shared_ptr<ILogger> FLogger;
+
+private:
+    void SendFailed(const QString &AText);
+    bool FClosed = false;
+    bool FParsing = false;
+};
+
+// A set of connections. Sending to the group tries every member: one
+// member's failure is logged and the others still get the message.
+class TBroadcastGroup
+{
+public:
+    virtual ~TBroadcastGroup() = default;
+
+    int Count() const { return int(FConnections.size()); }
+    IProtoConnection Item(int AIndex) const { return FConnections.value(AIndex); }
+    bool Add(const IProtoConnection &AConn);
+    // The last member takes the removed one's place.
+    bool Remove(const IProtoConnection &AConn);
+    bool Contains(const IProtoConnection &AConn) const { return IndexOf(AConn) >= 0; }
+    int IndexOf(const IProtoConnection &AConn) const;
+    void Clear() { FConnections.clear(); }
+    void Close();
+    // From the last member to the first; true when any member succeeded.
+    bool SendToAll(uint32_t ACmdId, const IMessage &AMsg = nullptr);
+
+protected:
+    QList<IProtoConnection> FConnections;
+};
+
+// Base of the listeners: the logs and the set-up of a new connection.
+class TBaseListener
+{
+public:
+    using TNewConnectionEvent = std::function<void(TBaseListener *ASender, const IProtoConnection &AConn)>;
+
+    TBaseListener();
+    virtual ~TBaseListener();
+    TBaseListener(const TBaseListener &) = delete;
+    TBaseListener &operator=(const TBaseListener &) = delete;
+
+    virtual const char *ClassName() const { return "TBaseListener"; }
+    virtual void Start() {}
+    virtual void Stop() {}
+
+    TNewConnectionEvent OnNewProtoConnection;
+    std::shared_ptr<IDispatcher> Dispatcher() const { return FDispatcher; }
+    void SetDispatcher(std::shared_ptr<IDispatcher> AValue) { FDispatcher = std::move(AValue); }
+    std::shared_ptr<IProtoDescriptor> Descriptor() const { return FDescriptor; }
+    void SetDescriptor(std::shared_ptr<IProtoDescriptor> AValue) { FDescriptor = std::move(AValue); }
+    QString LogPath() const { return FLogPath; }
+    void SetLogPath(const QString &AValue) { FLogPath = AValue; }
+    QString GeneralLogName() const { return FGeneralLogName; }
+    void SetGeneralLogName(const QString &AValue) { FGeneralLogName = AValue; }
+    bool LogEnabled() const { return FLogEnabled; }
+    // Switching on opens the general log; switching off closes it. A log
+    // that cannot be created costs a program-log error, nothing more.
+    void SetLogEnabled(bool AValue);
+    TApiClass ApiClass() const { return FApiClass; }
+    void SetApiClass(TApiClass AValue) { FApiClass = std::move(AValue); }
+    std::shared_ptr<ILogger> GeneralLog() const { return FGeneralLog; }
+
+protected:
+    virtual void DoNewConnection(const IProtoConnection &AConn);
+    // The set-up steps every transport runs for a new peer, in this order.
+    void OpenConnectionLog(const IProtoConnection &AConn);
+    void SetupConnection(const IProtoConnection &AConn);
+    QString LogFileName(const QString &AName) const;
+
+    std::shared_ptr<IDispatcher> FDispatcher;
+    std::shared_ptr<IProtoDescriptor> FDescriptor;
+    QString FLogPath;
+    QString FGeneralLogName;
+    bool FLogEnabled = false;
+    TApiClass FApiClass;
+    std::shared_ptr<ILogger> FGeneralLog;
+};
+
+class TTCPProtoConnection;
+
+// The TCP transport: a server socket; every accepted peer becomes a
+// TTCPProtoConnection whose socket keeps it alive until it disconnects.
+class TTCPListener : public TBaseListener
+{
+public:
+    TTCPListener();
+    ~TTCPListener() override;
+
+    const char *ClassName() const override { return "TTCPListener"; }
+    void Start() override;
+    void Stop() override;
+
+    // The port given, or the one bound while active (0 picks a free one).
+    uint16_t Port() const;
+    void SetPort(uint16_t AValue) { FPort = AValue; }
+    // The address to listen on; any IPv4 address unless set.
+    QHostAddress Address() const { return FAddress; }
+    void SetAddress(const QHostAddress &AValue) { FAddress = AValue; }
+    bool Active() const;
+    void SetActive(bool AValue);
+
+private:
+    void AcceptPending();
+    void SocketGone(TTCPProtoConnection *AConn);
+
+    std::unique_ptr<QTcpServer> FTCPServer;
+    uint16_t FPort = 0;
+    QHostAddress FAddress;
+    QList<std::shared_ptr<TTCPProtoConnection>> FConnections;
+};
+
+class TTCPProtoConnection final : public TProtoConnection
+{
+public:
+    // Takes the socket over; wires its signals to the connection.
+    static std::shared_ptr<TTCPProtoConnection> Create(QTcpSocket *ASocket);
+    TTCPProtoConnection(QTcpSocket *ASocket, const QHostAddress &AAddress, uint16_t APort);
+    ~TTCPProtoConnection() override;
+
+    QTcpSocket *Socket() const { return FSocket; }
+
+protected:
+    bool Flush() override;
+    void DoClose() override;
+
+private:
+    friend class TTCPListener;
+    void SocketReadable();
+    void SocketError(int ACode);
+    void SocketDisconnected();
+
+    QTcpSocket *FSocket;
+    std::function<void(TTCPProtoConnection *)> FOnSocketGone;
+};
+
+} // namespace tlx

@@ -1,0 +1,532 @@
+// Framing, connections, groups and protocol logs; the TCP transport on
+// 127.0.0.1 with ports the system picks.
+
+#include "protocol/brimwel_server_proto.h"
+#include "protocol/proto_server_v2.h"
+
+#include "foundation/exception.h"
+#include "foundation/log_files.h"
+#include "foundation/utils.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tlx;
+
+namespace {
+
+QByteArray Hex(const char *AHex)
+{
+    return QByteArray::fromHex(AHex);
+}
+
+QByteArray Frame(uint32_t ACmd, const QByteArray &APayload)
+{
+    QByteArray out(10, '\0');
+    TProtoBuffer buf;
+    InitProtoBuffer(buf, out.data(), 10);
+    WriteVarint(buf, ACmd);
+    WriteVarint(buf, uint32_t(APayload.size()));
+    out.resize(int(buf.BufPtr - reinterpret_cast<uint8_t *>(out.data())));
+    return out + APayload;
+}
+
+struct TMemoryLogger : ILogger
+{
+    QStringList Lines;
+    void WriteLine(const QString &AText) override { Lines << AText; }
+    void Close() override {}
+};
+
+struct TRecordingDispatcher : IDispatcher
+{
+    QStringList Calls;   // "cmd json", json "null" without a message
+    int Closes = 0;
+    QList<int> Errors;
+    uint32_t ThrowOn = 0;
+    void HandleMessage(const IProtoConnection &, uint32_t ACmdId, const IMessage &AMsg) override
+    {
+        Calls << QStringLiteral("%1 %2").arg(ACmdId).arg(AMsg ? AMsg->ToJson(false) : QStringLiteral("null"));
+        if (ACmdId == ThrowOn)
+            throw Exception(QStringLiteral("handler failed"), "ETaggerException");
+    }
+    void HandleClose(const IProtoConnection &) override { ++Closes; }
+    void HandleError(const IProtoConnection &, int ACode) override { Errors << ACode; }
+};
+
+// 1 hello, 3 start game, 1001 a message with a password; anything else unknown.
+struct TTestDescriptor : IProtoDescriptor
+{
+    IMessage CreateRecvMessage(uint32_t ACmdId) override
+    {
+        if (ACmdId == 1 || ACmdId == 1001)
+            return NewHelloFromDevMessage();
+        if (ACmdId == 3)
+            return NewStartGameMessage();
+        return nullptr;
+    }
+    QString GetRecvCommandName(uint32_t ACmdId) override
+    {
+        return ACmdId == 1 ? QStringLiteral("HelloFromDev") : ACmdId == 1001 ? QStringLiteral("ESPConnectToAP") : QString();
+    }
+    QString GetSendCommandName(uint32_t ACmdId) override
+    {
+        return ACmdId == 3 ? QStringLiteral("StartGame") : QString();
+    }
+};
+
+// A transport in memory: Flush takes everything, or nothing when Refuse.
+class TMemConnection : public TProtoConnection
+{
+public:
+    TMemConnection() : TProtoConnection(QHostAddress(QStringLiteral("10.1.2.3")), 4000) {}
+    QByteArray Sent;
+    bool Refuse = false;
+    int Closes = 0;
+    int Held() const { return FSendDataLen; }
+
+protected:
+    bool Flush() override
+    {
+        if (Refuse)
+            return false;
+        Sent += FSendBuffer.left(FSendDataLen);
+        FSendDataLen = 0;
+        return true;
+    }
+    void DoClose() override { ++Closes; }
+};
+
+struct TMemFixture
+{
+    std::shared_ptr<TMemConnection> Conn = std::make_shared<TMemConnection>();
+    std::shared_ptr<TRecordingDispatcher> Disp = std::make_shared<TRecordingDispatcher>();
+    std::shared_ptr<TMemoryLogger> Log = std::make_shared<TMemoryLogger>();
+    TMemFixture()
+    {
+        Conn->SetDispatcher(Disp);
+        Conn->SetProtoDescriptor(std::make_shared<TTestDescriptor>());
+        Conn->SetLogger(Log);
+    }
+    void Receive(const QByteArray &AData)
+    {
+        QVERIFY(Conn->AppendRecvData(AData.constData(), int(AData.size())));
+        Conn->ProcessRecvBuffer();
+    }
+};
+
+QByteArray ReadFile(const QString &AName)
+{
+    QFile f(AName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+const QByteArray cBom("\xEF\xBB\xBF");
+
+} // namespace
+
+class TestProtoServerV2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void receiveFrames_data();
+    void receiveFrames();
+    void dispatcherExceptionIsLogged();
+    void receiveLogLines();
+
+    void sendFrame();
+    void sendTooLong();
+    void sendBufferLimit();
+
+    void groupAddRemove();
+    void groupSendToAll();
+
+    void fileLoggerBomOnce();
+    void fileLoggerCannotOpen();
+
+    void tcpFramesAcrossReads();
+    void tcpOversizedClosesAndLogs();
+    void tcpMasksPasswordFrame();
+    void tcpSendsAndDisconnects();
+    void tcpLogFolderUnwritable();
+
+private:
+    QTemporaryDir FHome;
+};
+
+void TestProtoServerV2::initTestCase()
+{
+    QVERIFY(FHome.isValid());
+    SetExeDir(FHome.path() + QLatin1Char('/'));
+}
+
+void TestProtoServerV2::receiveFrames_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("held");
+
+    const QByteArray hello = Frame(1, Hex("0805"));
+    const QByteArray start = Frame(3, Hex("0801"));
+    QTest::newRow("two frames in one read") << QList<QByteArray>{hello + start}
+                                            << QStringList{"1 {\"device_id\":5}", "3 {\"silent\":true}"} << false << 0;
+    QTest::newRow("split frame") << QList<QByteArray>{hello.left(3), hello.mid(3)}
+                                 << QStringList{"1 {\"device_id\":5}"} << false << 0;
+    QTest::newRow("lone byte waits") << QList<QByteArray>{hello.left(1)} << QStringList{} << false << 1;
+    QTest::newRow("header waits for its size") << QList<QByteArray>{Hex("8001")} << QStringList{} << false << 2;
+    QTest::newRow("empty payload") << QList<QByteArray>{Frame(3, {})} << QStringList{"3 {}"} << false << 0;
+    QTest::newRow("unknown command, then the next") << QList<QByteArray>{Frame(77, Hex("0102")) + hello}
+                                                    << QStringList{"77 null", "1 {\"device_id\":5}"} << false << 0;
+    QTest::newRow("unparsable skipped, then the next") << QList<QByteArray>{Frame(1, Hex("0880")) + start}
+                                                       << QStringList{"3 {\"silent\":true}"} << false << 0;
+    QTest::newRow("payload 512 accepted") << QList<QByteArray>{Frame(77, QByteArray(512, '\0'))}
+                                          << QStringList{"77 null"} << false << 0;
+    QTest::newRow("payload 513 closes") << QList<QByteArray>{Frame(77, QByteArray(513, '\0')) + hello}
+                                        << QStringList{} << true << 516 + int(hello.size());
+    QTest::newRow("never-ending header varint closes") << QList<QByteArray>{Hex("ffffffffff01") + hello}
+                                                       << QStringList{} << true << 6 + int(hello.size());
+    QTest::newRow("frames before a bad one are kept") << QList<QByteArray>{hello + Hex("01ffffffff8f")}
+                                                      << QStringList{"1 {\"device_id\":5}"} << true << 6;
+}
+
+void TestProtoServerV2::receiveFrames()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, closed);
+    QFETCH(int, held);
+    TMemFixture f;
+    for (const QByteArray &c : chunks)
+        f.Receive(c);
+    QCOMPARE(f.Disp->Calls, calls);
+    QCOMPARE(f.Conn->IsClosed(), closed);
+    QCOMPARE(f.Conn->Closes, closed ? 1 : 0);
+    QCOMPARE(f.Conn->RecvSpaceLeft(), 4096 - held);
+}
+
+void TestProtoServerV2::dispatcherExceptionIsLogged()
+{
+    TMemFixture f;
+    f.Disp->ThrowOn = 1;
+    f.Receive(Frame(1, {}) + Frame(3, {}));
+    QCOMPARE(f.Disp->Calls, (QStringList{"1 {}", "3 {}"}));
+    QVERIFY(f.Log->Lines.contains(
+        QStringLiteral("ERROR: Dispatch (cmd = HelloFromDev(1)) exception ETaggerException, handler failed")));
+}
+
+void TestProtoServerV2::receiveLogLines()
+{
+    TMemFixture f;
+    f.Receive(Frame(1, Hex("0805")) + Frame(1, Hex("0880")) + Frame(77, Hex("01")) + Frame(1001, Hex("0805"))
+              + Frame(9, QByteArray(600, '\0')));
+    const QStringList expected{
+        "receive message raw size = 4 (2) data = 01020805",
+        "receive message cmd = HelloFromDev(1) params = {\"device_id\":5,\"kit_tick\":0,\"was_early_connected\":false,"
+        "\"firmware_version\":0,\"global_changes\":0,\"minor_changes\":0,\"devtype\":0,\"SerialNumber\":0,"
+        "\"diodes_brightness\":0,\"display_brightness\":0,\"sound_volume\":0,\"lang\":0,\"firmware_ver\":\"\","
+        "\"type_display\":0}",
+        "receive message raw size = 4 (2) data = 01020880",
+        "ERROR: failed to parse incoming message (cmd = HelloFromDev(1), psize = 2). Message skipped.",
+        "receive message raw size = 3 (1) data = 4D0101",
+        "receive message cmd = 77 params = null",
+        "receive message raw size = 5 (2) data = ********",
+        "receive message cmd = ESPConnectToAP(1001) params = {\"device_id\":5,\"kit_tick\":0,\"was_early_connected\":false,"
+        "\"firmware_version\":0,\"global_changes\":0,\"minor_changes\":0,\"devtype\":0,\"SerialNumber\":0,"
+        "\"diodes_brightness\":0,\"display_brightness\":0,\"sound_volume\":0,\"lang\":0,\"firmware_ver\":\"\","
+        "\"type_display\":0}",
+        "ERROR: received message is too long (cmd = 9, Size = 600). Change MaxMessageSize if you want to process such "
+        "messages.",
+    };
+    QCOMPARE(f.Log->Lines, expected);
+}
+
+void TestProtoServerV2::sendFrame()
+{
+    TMemFixture f;
+    auto start = NewStartGameMessage();
+    start->SetGameId(12346);
+    QVERIFY(f.Conn->SendCmd(3, start));
+    QVERIFY(f.Conn->SendCmd(40));
+    QCOMPARE(f.Conn->Sent, Hex("030310ba60" "2800"));
+    QCOMPARE(f.Log->Lines, (QStringList{
+                               "send message raw size = 5 data = 030310BA60",
+                               "send message cmd = StartGame(3) params = {\"silent\":false,\"game_id\":12346}",
+                               "send message raw size = 2 data = 2800",
+                               "send message cmd = 40 params = null",
+                           }));
+    // A transport that takes nothing: the result says so, the data waits.
+    f.Conn->Refuse = true;
+    QVERIFY(!f.Conn->SendCmd(40));
+    QCOMPARE(f.Conn->Held(), 2);
+}
+
+void TestProtoServerV2::sendTooLong()
+{
+    TMemFixture f;
+    auto hello = NewHelloFromDevMessage();
+    hello->SetFirmwareVer(QByteArray(506, 'x'));   // payload 1 + 2 + 506 = 509, frame 512
+    QVERIFY(f.Conn->SendCmd(1, hello));
+    QCOMPARE(f.Conn->Sent.size(), 512);
+    hello->SetFirmwareVer(QByteArray(507, 'x'));
+    f.Log->Lines.clear();
+    try {
+        f.Conn->SendCmd(1, hello);
+        QFAIL("no exception");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QStringLiteral("SendMessage(1): Message is too long (513)"));
+    }
+    QCOMPARE(f.Log->Lines, QStringList{"SendMessageError: SendMessage(1): Message is too long (513)"});
+    QCOMPARE(f.Conn->Sent.size(), 512);
+}
+
+void TestProtoServerV2::sendBufferLimit()
+{
+    TMemFixture f;
+    f.Conn->Refuse = true;
+    auto hello = NewHelloFromDevMessage();
+    hello->SetFirmwareVer(QByteArray(497, 'x'));   // payload 1 + 2 + 497, frame 503
+    for (int i = 0; i < 8; ++i)
+        f.Conn->SendCmd(1, hello);
+    QCOMPARE(f.Conn->Held(), 8 * 503);
+    hello->SetFirmwareVer(QByteArray(94, 'x'));    // payload 1 + 1 + 94, frame 98
+    f.Log->Lines.clear();
+    QVERIFY_THROWS_EXCEPTION(Exception, f.Conn->SendCmd(1, hello));
+    const QString text = QStringLiteral("SendMessage(1): Send buffer cannot exceed size limit 4096. (cur buf size = "
+                                        "4024, grow delta = 98, new requested size = 4122) ");
+    QCOMPARE(f.Log->Lines, QStringList{QStringLiteral("SendMessageError: ") + text});
+    QCOMPARE(f.Conn->Held(), 4024);
+}
+
+void TestProtoServerV2::groupAddRemove()
+{
+    TBroadcastGroup g;
+    QList<IProtoConnection> c;
+    for (int i = 0; i < 5; ++i) {
+        c << std::make_shared<TMemConnection>();
+        QVERIFY(g.Add(c[i]));
+    }
+    QVERIFY(!g.Add(c[2]));
+    QCOMPARE(g.Count(), 5);
+    QVERIFY(g.Remove(c[1]));
+    QVERIFY(!g.Remove(c[1]));
+    QCOMPARE(g.Item(1), c[4]);
+    QCOMPARE(g.IndexOf(c[3]), 3);
+    QCOMPARE(g.IndexOf(c[1]), -1);
+    g.Close();
+    for (const auto &conn : c)
+        QCOMPARE(conn->IsClosed(), conn != c[1]);
+    g.Clear();
+    QCOMPARE(g.Count(), 0);
+}
+
+void TestProtoServerV2::groupSendToAll()
+{
+    TBroadcastGroup g;
+    QVERIFY(!g.SendToAll(40));
+    auto refusing = std::make_shared<TMemConnection>();
+    refusing->Refuse = true;
+    auto failing = std::make_shared<TMemConnection>();
+    failing->SetMaxSendMessageSize(1);
+    auto good = std::make_shared<TMemConnection>();
+    g.Add(good);
+    g.Add(failing);
+    g.Add(refusing);
+    // The last member is tried first; the one that throws stops nobody.
+    QVERIFY(g.SendToAll(40));
+    QCOMPARE(good->Sent, Hex("2800"));
+    QCOMPARE(refusing->Held(), 2);
+    g.Remove(good);
+    QVERIFY(!g.SendToAll(40));
+    const QByteArray log = ReadFile(GetLogFile()->FileName());
+    QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2)
+                .contains(QStringLiteral("ERROR: SendToAll(40) to 10.1.2.3:4000: SendMessage(40): Message is too long (2)")));
+}
+
+void TestProtoServerV2::fileLoggerBomOnce()
+{
+    const QString name = FHome.path() + QStringLiteral("/sub/dir/p.txt");
+    {
+        auto log = TFileLogger::Create(name);
+        log->WriteLine(QStringLiteral("one \u041f"));
+        log->Close();
+        log->Close();
+        log->WriteLine(QStringLiteral("after close"));
+    }
+    QCOMPARE(ReadFile(name).left(3), cBom);
+    {
+        auto log = TFileLogger::Create(name);
+        log->WriteLine(QStringLiteral("two"));
+    }
+    const QByteArray data = ReadFile(name);
+    QCOMPARE(data.count(cBom), 1);
+    QString text = QString::fromUtf8(data.mid(3));
+    text.replace(QRegularExpression(QStringLiteral("\\d")), QStringLiteral("9"));
+    QCOMPARE(text, QStringLiteral("99:99:99.999 one \u041f\r\n99:99:99.999 two\r\n"));
+}
+
+void TestProtoServerV2::fileLoggerCannotOpen()
+{
+    const QString blocker = FHome.path() + QStringLiteral("/afile");
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(Exception, TFileLogger::Create(blocker + QStringLiteral("/x.txt")));
+}
+
+namespace {
+
+struct TTcpFixture
+{
+    TTCPListener Listener;
+    std::shared_ptr<TRecordingDispatcher> Disp = std::make_shared<TRecordingDispatcher>();
+    QList<IProtoConnection> Accepted;
+    QTcpSocket Client;
+
+    explicit TTcpFixture(const QString &ALogPath)
+    {
+        Listener.SetAddress(QHostAddress::LocalHost);
+        Listener.SetPort(0);
+        Listener.SetDispatcher(Disp);
+        Listener.SetDescriptor(std::make_shared<TTestDescriptor>());
+        Listener.SetLogPath(ALogPath);
+        Listener.SetLogEnabled(true);
+        Listener.OnNewProtoConnection = [this](TBaseListener *, const IProtoConnection &AConn) { Accepted << AConn; };
+        Listener.Start();
+    }
+    bool Connect()
+    {
+        if (!Listener.Active())
+            return false;
+        Client.connectToHost(QHostAddress::LocalHost, Listener.Port());
+        return Client.waitForConnected(2000);
+    }
+    void Send(const QByteArray &AData)
+    {
+        Client.write(AData);
+        Client.flush();
+    }
+};
+
+} // namespace
+
+void TestProtoServerV2::tcpFramesAcrossReads()
+{
+    TTcpFixture t(FHome.path() + QStringLiteral("/tcp1"));
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    const IProtoConnection conn = t.Accepted[0];
+
+    const QByteArray hello = Frame(1, Hex("0805"));
+    t.Send(hello.left(1));
+    QTRY_COMPARE(conn->RecvSpaceLeft(), 4095);
+    QTest::qWait(20);
+    QVERIFY(t.Disp->Calls.isEmpty());   // a lone byte waits
+    t.Send(hello.mid(1, 2));
+    QTRY_COMPARE(conn->RecvSpaceLeft(), 4093);
+    QVERIFY(t.Disp->Calls.isEmpty());
+    t.Send(hello.mid(3));
+    QTRY_COMPARE(t.Disp->Calls, QStringList{"1 {\"device_id\":5}"});
+
+    t.Send(Frame(77, Hex("01")) + Frame(1, Hex("0880")) + Frame(3, Hex("0801")));
+    QTRY_COMPARE(t.Disp->Calls.size(), 3);
+    QCOMPARE(t.Disp->Calls[1], QStringLiteral("77 null"));
+    QCOMPARE(t.Disp->Calls[2], QStringLiteral("3 {\"silent\":true}"));
+    QCOMPARE(conn->RecvSpaceLeft(), 4096);
+    QVERIFY(!conn->IsClosed());
+}
+
+void TestProtoServerV2::tcpOversizedClosesAndLogs()
+{
+    const QString dir = FHome.path() + QStringLiteral("/tcp2");
+    TTcpFixture t(dir);
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    const IProtoConnection conn = t.Accepted[0];
+    const quint16 port = t.Client.localPort();
+    t.Send(Frame(5, QByteArray(513, '\0')));
+    QTRY_VERIFY(conn->IsClosed());
+    QTRY_COMPARE(t.Disp->Closes, 1);
+    QTRY_COMPARE(t.Client.state(), QAbstractSocket::UnconnectedState);
+
+    // The general log holds its mark only; the connection's log is named
+    // from the time, the address and the port.
+    QCOMPARE(ReadFile(dir + QStringLiteral("/LogTCP.txt")), cBom);
+    const QStringList logs = QDir(dir).entryList({QStringLiteral("*.log")});
+    QCOMPARE(logs.size(), 1);
+    const QString expectedName = QStringLiteral("^\\d{6}_\\d{6}_127_0_0_1_%1\\.log$").arg(port);
+    QVERIFY2(QRegularExpression(expectedName).match(logs[0]).hasMatch(), qPrintable(logs[0]));
+    const QByteArray data = ReadFile(dir + QLatin1Char('/') + logs[0]);
+    QVERIFY(data.startsWith(cBom));
+    QStringList lines = QString::fromUtf8(data.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString &l : lines) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ")).match(l).hasMatch(), qPrintable(l));
+        l = l.mid(13);
+    }
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(port);
+    QCOMPARE(lines, (QStringList{
+                        QStringLiteral("[TTCPListener]: New connection from ") + peer,
+                        QStringLiteral("connected ") + peer,
+                        QStringLiteral("ERROR: received message is too long (cmd = 5, Size = 513). Change MaxMessageSize "
+                                       "if you want to process such messages."),
+                        QStringLiteral("disconnected"),
+                    }));
+}
+
+void TestProtoServerV2::tcpMasksPasswordFrame()
+{
+    const QString dir = FHome.path() + QStringLiteral("/tcp3");
+    TTcpFixture t(dir);
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    t.Send(Frame(1001, Hex("0805")));
+    QTRY_COMPARE(t.Disp->Calls.size(), 1);
+    const QStringList logs = QDir(dir).entryList({QStringLiteral("*.log")});
+    QCOMPARE(logs.size(), 1);
+    const QString text = QString::fromUtf8(ReadFile(dir + QLatin1Char('/') + logs[0]));
+    QVERIFY(text.contains(QStringLiteral("receive message raw size = 5 (2) data = ********\r\n")));
+    QVERIFY(!text.contains(QStringLiteral("E9070208")));
+}
+
+void TestProtoServerV2::tcpSendsAndDisconnects()
+{
+    TTcpFixture t(FHome.path() + QStringLiteral("/tcp4"));
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    auto start = NewStartGameMessage();
+    start->SetSilent(true);
+    QVERIFY(t.Accepted[0]->SendCmd(3, start));
+    QTRY_COMPARE(t.Client.bytesAvailable(), 4);
+    QCOMPARE(t.Client.readAll(), Hex("03020801"));
+    const std::weak_ptr<TProtoConnection> weak = t.Accepted[0];
+    t.Accepted.clear();
+    t.Client.disconnectFromHost();
+    QTRY_COMPARE(t.Disp->Closes, 1);
+    // Once the owners let go, the listener holds no reference either.
+    QTRY_VERIFY(weak.expired());
+}
+
+void TestProtoServerV2::tcpLogFolderUnwritable()
+{
+    const QString blocker = FHome.path() + QStringLiteral("/blocker");
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    TTcpFixture t(blocker + QStringLiteral("/logs"));
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    QVERIFY(!t.Accepted[0]->GetLogger());
+    t.Send(Frame(1, Hex("0805")));
+    QTRY_COMPARE(t.Disp->Calls.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestProtoServerV2)
+#include "test_proto_server_v2.moc"
