@@ -493,4 +493,22 @@ quint32 MonotonicTick32()
     return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+TRudpTime TRudpTime::Accelerated(int ASpeed)
+{
+    TRudpTime time;
+    time.Speed = std::max(1, ASpeed);
+    time.Now = [speed = quint32(time.Speed)] { return MonotonicTick32() * speed; };
+    return time;
+}
+
+int TRudpTime::TimerMs(qint32 ATicks) const
+{
+    if (ATicks >= rudp::Never)
+        return -1;
+    if (ATicks <= 0)
+        return 0;
+    // Rounded up, so a timer never fires before its deadline.
+    return int((qint64(ATicks) + Speed - 1) / Speed);
+}
+
 } // namespace tlx

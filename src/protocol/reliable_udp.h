@@ -247,4 +247,18 @@ private:
 // The production clock: a monotonic millisecond count cast to 32 bits.
 quint32 MonotonicTick32();
 
+// The time base of the timing rules: a 32-bit tick and how many ticks pass
+// per real millisecond, by which the one timer is armed. The program runs
+// at one tick per millisecond; tests over real sockets may speed time up.
+struct TRudpTime
+{
+    std::function<quint32()> Now = MonotonicTick32;
+    int Speed = 1;
+
+    // The monotonic clock running ASpeed times faster than real time.
+    static TRudpTime Accelerated(int ASpeed);
+    // Real milliseconds for a timer due in ATicks (rudp::Never: -1, none).
+    int TimerMs(qint32 ATicks) const;
+};
+
 } // namespace tlx
