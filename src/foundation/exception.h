@@ -31,6 +31,22 @@ private:
     QByteArray FWhat;
 };
 
+// A list was asked for an index it does not have, or refused a value.
+class EListError : public Exception
+{
+public:
+    explicit EListError(const QString &AMessage, const char *AClassName = "EListError")
+        : Exception(AMessage, AClassName)
+    {
+    }
+
+    // "List index out of bounds (<index>)".
+    static EListError IndexOutOfBounds(qsizetype AIndex)
+    {
+        return EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    }
+};
+
 // Captures the current call stack as text lines (innermost first), leaving
 // out ASkip frames of the caller's own.
 QStringList CaptureCallStack(int ASkip = 0);
