@@ -1,0 +1,132 @@
+#include "foundation/widgets/frm_access_password.h"
+
+#include "foundation/access_manager.h"
+#include "foundation/widgets/dialogs.h"
+#include "foundation/widgets/shell_texts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tlx {
+
+namespace {
+const QColor kFormColor(28, 27, 27);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+void silverText(QWidget *w)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, kSilver);
+    w->setPalette(pal);
+}
+} // namespace
+
+TformAccessPassword::TformAccessPassword(TTLXAccessManager *AManager, QWidget *AParent)
+    : QDialog(AParent, Qt::Dialog | Qt::FramelessWindowHint)
+    , FManager(AManager ? AManager : GetAccessManager())
+{
+    setObjectName(QStringLiteral("formAccessPassword"));
+    setFixedSize(334, 190);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kFormColor);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QFont titleFont(QStringLiteral("Gotham Pro"));
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    QFont textFont(QStringLiteral("Gotham Pro"));
+    textFont.setPixelSize(13);
+
+    lblAccessPasswordForm = new QLabel(this);
+    lblAccessPasswordForm->setObjectName(QStringLiteral("lblAccessPasswordForm"));
+    lblAccessPasswordForm->setAlignment(Qt::AlignCenter);
+    lblAccessPasswordForm->setFont(titleFont);
+    lblAccessPasswordForm->setGeometry(10, 12, 314, 26);
+    silverText(lblAccessPasswordForm);
+
+    lblAccessModeCaption = new QLabel(this);
+    lblAccessModeCaption->setObjectName(QStringLiteral("lblAccessModeCaption"));
+    lblAccessModeCaption->setFont(textFont);
+    lblAccessModeCaption->setGeometry(20, 54, 100, 24);
+    silverText(lblAccessModeCaption);
+
+    cbxAccessModeList = new QComboBox(this);
+    cbxAccessModeList->setObjectName(QStringLiteral("cbxAccessModeList"));
+    cbxAccessModeList->setGeometry(124, 54, 190, 24);
+
+    lblPasswordCaption = new QLabel(this);
+    lblPasswordCaption->setObjectName(QStringLiteral("lblPasswordCaption"));
+    lblPasswordCaption->setFont(textFont);
+    lblPasswordCaption->setGeometry(20, 92, 100, 24);
+    silverText(lblPasswordCaption);
+
+    edtPasswordEdit = new QLineEdit(this);
+    edtPasswordEdit->setObjectName(QStringLiteral("edtPasswordEdit"));
+    edtPasswordEdit->setEchoMode(QLineEdit::Password);
+    edtPasswordEdit->setGeometry(124, 92, 190, 24);
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setAutoDefault(false);
+    btnOk->setGeometry(64, 140, 96, 30);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    btnCancel->setGeometry(174, 140, 96, 30);
+
+    connect(btnOk, &QPushButton::clicked, this, &TformAccessPassword::TryLogin);
+    connect(edtPasswordEdit, &QLineEdit::returnPressed, this, &TformAccessPassword::TryLogin);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TformAccessPassword::showEvent(QShowEvent *AEvent)
+{
+    lblAccessPasswordForm->setText(shelltext::AccessPasswordForm());
+    lblAccessModeCaption->setText(shelltext::AccessMode());
+    lblPasswordCaption->setText(shelltext::Password());
+    cbxAccessModeList->clear();
+    cbxAccessModeList->addItem(shelltext::ModeAdmin(), int(amAdmin));
+    cbxAccessModeList->addItem(shelltext::ModeSupervisor(), int(amSupervisor));
+    cbxAccessModeList->addItem(shelltext::ModeOperator(), int(amOperator));
+    cbxAccessModeList->setCurrentIndex(2);
+    QDialog::showEvent(AEvent);
+    edtPasswordEdit->setFocus();
+}
+
+void TformAccessPassword::paintEvent(QPaintEvent *AEvent)
+{
+    QDialog::paintEvent(AEvent);
+    QPainter p(this);
+    QPen pen(kSilver);
+    pen.setWidth(3);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void TformAccessPassword::TryLogin()
+{
+    const auto mode = TTLXAccessMode(cbxAccessModeList->currentData().toInt());
+    if (FManager->HasValidatePass(mode, edtPasswordEdit->text())) {
+        accept();
+        return;
+    }
+    if (ShowMessageDialog(shelltext::Message_InCorrectPassword(), mtConfirmation, mbYes | mbNo) == mrYes) {
+        QApplication::beep();
+        edtPasswordEdit->clear();
+        edtPasswordEdit->setFocus();
+        return;
+    }
+    reject();
+}
+
+} // namespace tlx
