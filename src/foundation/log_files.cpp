@@ -107,14 +107,29 @@ std::unique_ptr<TLogFile> OpenRunLog(const QDateTime &AStartTime)
     return log;
 }
 
+namespace {
+QMutex &instanceLock()
+{
+    static QMutex lock;
+    return lock;
+}
+} // namespace
+
 TLogFile *GetLogFile()
 {
+    // Start-up makes the log on the GUI thread before any worker exists;
+    // the lock only keeps a worker that writes first from making a second.
+    QMutexLocker guard(&instanceLock());
     auto &log = instance();
     if (!log)
         log = OpenRunLog(QDateTime::currentDateTime());
     return log.get();
 }
 
-void FreeLogFile() { instance().reset(); }
+void FreeLogFile()
+{
+    QMutexLocker guard(&instanceLock());
+    instance().reset();
+}
 
 } // namespace tlx
