@@ -207,7 +207,7 @@ public:
     void Clear() { FConnections.clear(); }
     void Close();
     // From the last member to the first; true when any member succeeded.
-    bool SendToAll(uint32_t ACmdId, const IMessage &AMsg = nullptr);
+    virtual bool SendToAll(uint32_t ACmdId, const IMessage &AMsg = nullptr);
 
 protected:
     QList<IProtoConnection> FConnections;
