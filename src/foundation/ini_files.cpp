@@ -182,6 +182,13 @@ bool TMemIniFileSave::UpdateFile()
         FErrorString = file.errorString();
         return false;
     }
+    // Set on the temporary file before anything is written, so the final
+    // file is never readable by others, not even for a moment.
+    if (FHasPermissions && !file.setPermissions(FPermissions)) {
+        FErrorString = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(data) != data.size() || !file.commit()) {
         FErrorString = file.errorString();
         file.cancelWriting();

@@ -4,6 +4,7 @@
 // and answers every read from there. Neither is shared between threads: each
 // object belongs to the code that made it.
 
+#include <QFileDevice>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     // file; the lines stay collected. On failure the old file is untouched,
     // the result is false and ErrorString() says why.
     bool UpdateFile();
+    // Permissions the file gets from its first byte on (for files that hold
+    // a secret); by default the system's usual ones.
+    void SetPermissions(QFileDevice::Permissions APermissions) { FPermissions = APermissions; FHasPermissions = true; }
 
     QString FileName() const { return FFileName; }
     QString ErrorString() const { return FErrorString; }
@@ -50,6 +54,8 @@ private:
     QString FFileName;
     QStringList FParamList;
     QString FErrorString;
+    QFileDevice::Permissions FPermissions;
+    bool FHasPermissions = false;
 };
 
 // The reader. Section names and keys are compared without regard to case;
