@@ -293,6 +293,17 @@ void TestMessageCatalogue::documentedBytes_data()
         m.SetTeamColorOperate(4);
     }) << Hex("1801 2004") << R"({"give_commadns_on_color":1,"team_color_operate":4})";
 
+    QTest::newRow("radiation code key") << "SettingsRandomMode"
+                                        << Build(&NewSettingsRandomModeMessage,
+                                                 [](TSettingsRandomModeMessage &m) { m.SetNumberHealthRadTakeCode(1); })
+                                        << Hex("2001") << R"({"number_health_RAD_take_code":1})";
+    QTest::newRow("body front key") << "DiffDamage"
+                                    << Build(&NewDiffDamageMessage, [](TDiffDamageMessage &m) { m.SetDamagePercentBodyFfront(100); })
+                                    << Hex("1864") << R"({"damagePercent_bodyFfront":100})";
+    QTest::newRow("sub-GHz percent") << "StatusSubGhz"
+                                     << Build(&NewStatusSubGhzMessage, [](TStatusSubGhzMessage &m) { m.SetPrecentNotConfirm(10); })
+                                     << Hex("2D0A000000") << R"({"precent_not_confirm":10})";
+
     QTest::newRow("join network") << "EspConnectToAp"
                                   << Build(&NewEspConnectToApMessage, [](TEspConnectToApMessage &m) { m.SetNet("abc"); })
                                   << Hex("0A03616263") << R"({"net":"abc"})";
@@ -549,6 +560,7 @@ void TestMessageCatalogue::modeSettingsTable()
     QFETCH(QString, message);
     const TModeSettingsEntry *e = FindModeSettings(TDevType(device), mode);
     QVERIFY(e);
+    QCOMPARE(int(ModeSettingsTable().size()), 20);
     QCOMPARE(e->SendCmd, command);
     QCOMPARE(QString::fromLatin1(e->MessageClass), message);
     // The class named is one of the catalogue.
