@@ -195,13 +195,24 @@ private slots:
         QCOMPARE(p->fLanguage, 5);
         QCOMPARE(p->AppBounds(), (TRect{10, 20, 1290, 1044}));
         QVERIFY(p->SaveSetting());
-        const QByteArray saved = ReadAll(Home("tulex.conf"));
-        QVERIFY(saved.contains("\r\nLanguage=DEU\r\n"));
-        QVERIFY(saved.contains("\r\nMaximized=0\r\n// [Left, Top, Right, Bottom]\r\nBounds=[10,20,1290,1044]\r\n"));
-        QVERIFY(saved.contains("[SoundList]\r\n// Sound info\r\nSound1=FonSound|Fon1|first song.mp3\r\n"
-                               "Sound45=EventSoundKTKelmo|KTKCaptureRedTeam|red.wav\r\n\r\n"));
-        QVERIFY(saved.contains("[PlayerName]\r\nPlayerID3=Anna\r\nPlayerID127=Zed\r\n\r\n"));
-        QVERIFY(saved.contains("\r\nCalculationRankType=1\r\n"));
+        QCOMPARE(ReadAll(Home("tulex.conf")),
+                 kBom
+                     + "[Test]\r\n// RUS, ENG, ESP, FRN, DEU, ITL\r\nLanguage=DEU\r\n\r\n"
+                       "[WindowParams]\r\n// 1 - yes, 0 - no\r\nMaximized=0\r\n// [Left, Top, Right, Bottom]\r\nBounds=[10,20,1290,1044]\r\n\r\n"
+                       "[TVOut]\r\n// port number (Default - 35690)\r\nserver_port=36000\r\n// 1 - yes, 0 - no\r\nshow_timer=0\r\n"
+                       "// 1 - yes, 0 - no\r\nauto_connect=1\r\n// Time chaneg player block\r\nTimeChanegPlayerBlock=9\r\n\r\n"
+                       "[SoundList]\r\n// Sound info\r\nSound1=FonSound|Fon1|first song.mp3\r\n"
+                       "Sound45=EventSoundKTKelmo|KTKCaptureRedTeam|red.wav\r\n\r\n"
+                       "[SoundParam]\r\n// Value in percent 1..100%\r\nSoundVolumeFonInPercent=10\r\n"
+                       "// Value in percent 1..100%\r\nSoundVolumeFonGameInPercent=20\r\n"
+                       "// Value in percent 1..100%\r\nSoundVolumeEventGameInPercent=30\r\n"
+                       "// MixFonSoundValue on - 1, off - 0\r\nMixFonSound=1\r\n"
+                       "// MixFonInGameSoundValue on - 1, off - 0\r\nMixFonInGameSound=1\r\n"
+                       "// AutoPlayValue on - 1, off - 0\r\nSoundAutoPlay=1\r\n\r\n"
+                       "[Reports]\r\nStatisticCompanyName=Klub\r\nStatisticCompanySite=klub.example\r\n"
+                       "StatisticCompanyPhone=+49 1\r\nStatisticCompanyLogo_Header=top.png\r\nStatisticCompanyLogo_Bottom=bottom.png\r\n\r\n"
+                       "[CalculationRank]\r\n// CalculationRankType SportType - 0, ValueType - 1\r\nCalculationRankType=1\r\n\r\n"
+                       "[PlayerName]\r\nPlayerID3=Anna\r\nPlayerID127=Zed\r\n\r\n");
     }
 
     void languageCode_data()
