@@ -1,7 +1,7 @@
 #include "foundation/widgets/dialogs.h"
 
 #include "foundation/widgets/application.h"
-#include "foundation/widgets/shell_texts.h"
+#include "foundation/translate_language.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -193,9 +193,9 @@ void TMessageDlgEx::PrepareButtons()
         QString Caption; // empty: the platform's
     };
     const Bind binds[] = {
-        {"Ok", mrOk, shelltext::Message_ButtonOk()},
-        {"Yes", mrYes, shelltext::Message_ButtonYes()},
-        {"No", mrNo, shelltext::Message_ButtonNo()},
+        {"Ok", mrOk, GetManagerLanguage()->ActiveLang()->Message_ButtonOk},
+        {"Yes", mrYes, GetManagerLanguage()->ActiveLang()->Message_ButtonYes},
+        {"No", mrNo, GetManagerLanguage()->ActiveLang()->Message_ButtonNo},
         {"Abort", mrAbort, QString()},
         {"Cancel", mrCancel, QString()},
         {"Retry", mrRetry, QString()},

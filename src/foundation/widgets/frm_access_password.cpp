@@ -2,7 +2,7 @@
 
 #include "foundation/access_manager.h"
 #include "foundation/widgets/dialogs.h"
-#include "foundation/widgets/shell_texts.h"
+#include "foundation/translate_language.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,13 +90,13 @@ TformAccessPassword::TformAccessPassword(TTLXAccessManager *AManager, QWidget *A
 
 void TformAccessPassword::showEvent(QShowEvent *AEvent)
 {
-    lblAccessPasswordForm->setText(shelltext::AccessPasswordForm());
-    lblAccessModeCaption->setText(shelltext::AccessMode());
-    lblPasswordCaption->setText(shelltext::Password());
+    lblAccessPasswordForm->setText(GetManagerLanguage()->ActiveLang()->AccessPasswordForm);
+    lblAccessModeCaption->setText(GetManagerLanguage()->ActiveLang()->AccessMode);
+    lblPasswordCaption->setText(GetManagerLanguage()->ActiveLang()->Password);
     cbxAccessModeList->clear();
-    cbxAccessModeList->addItem(shelltext::ModeAdmin(), int(amAdmin));
-    cbxAccessModeList->addItem(shelltext::ModeSupervisor(), int(amSupervisor));
-    cbxAccessModeList->addItem(shelltext::ModeOperator(), int(amOperator));
+    cbxAccessModeList->addItem(GetManagerLanguage()->ActiveLang()->ModeAdmin, int(amAdmin));
+    cbxAccessModeList->addItem(GetManagerLanguage()->ActiveLang()->ModeSupervisor, int(amSupervisor));
+    cbxAccessModeList->addItem(GetManagerLanguage()->ActiveLang()->ModeOperator, int(amOperator));
     cbxAccessModeList->setCurrentIndex(2);
     QDialog::showEvent(AEvent);
     edtPasswordEdit->setFocus();
@@ -120,7 +120,7 @@ void TformAccessPassword::TryLogin()
         accept();
         return;
     }
-    if (ShowMessageDialog(shelltext::Message_InCorrectPassword(), mtConfirmation, mbYes | mbNo) == mrYes) {
+    if (ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Message_InCorrectPassword, mtConfirmation, mbYes | mbNo) == mrYes) {
         QApplication::beep();
         edtPasswordEdit->clear();
         edtPasswordEdit->setFocus();

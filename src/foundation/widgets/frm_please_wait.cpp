@@ -1,7 +1,7 @@
 #include "foundation/widgets/frm_please_wait.h"
 
 #include "foundation/utils.h"
-#include "foundation/widgets/shell_texts.h"
+#include "foundation/translate_language.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,7 +63,7 @@ TformPleaseWait::~TformPleaseWait()
 
 void TformPleaseWait::showEvent(QShowEvent *AEvent)
 {
-    lblPlaseWait->setText(shelltext::Massege_PleaseWait());
+    lblPlaseWait->setText(GetManagerLanguage()->ActiveLang()->Massege_PleaseWait);
     lblPlaseWait->adjustSize();
     // Centred on the program's main window when there is one.
     QWidget *main = QApplication::activeWindow();
