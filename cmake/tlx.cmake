@@ -15,6 +15,18 @@ function(tlx_library target dir)
     add_library(${target} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARGN})
+    # With Ninja, moc re-runs only when a file it read before changes, so a
+    # header that a new glob brings in would get no moc: when the list of
+    # files changes, drop moc's stamp so that it runs again.
+    set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_files.txt)
+    set(_old "")
+    if(EXISTS ${_list_file})
+      file(READ ${_list_file} _old)
+    endif()
+    if(NOT _old STREQUAL "${_srcs};${_hdrs}")
+      file(WRITE ${_list_file} "${_srcs};${_hdrs}")
+      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
