@@ -272,6 +272,29 @@ private slots:
         QVERIFY(!folder.SectionExists(QStringLiteral("A")));
     }
 
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cut short in a heading") << QByteArray("[S]\r\nk=v\r\n[Oth") << "v";
+        QTest::newRow("cut short in a value") << QByteArray("[S]\r\nk=va") << "va";
+        QTest::newRow("cut inside a UTF-8 letter") << QByteArray("[S]\r\nk=v\r\nn=\xD0") << "v";
+        QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << "<d>";
+        QTest::newRow("half a mark") << QByteArray("\xEF\xBB") << "<d>";
+        QTest::newRow("zero bytes and garbage") << QByteArray("\x00\x01\xFF\xFE[S\x00]\r\n\x80\x81=\x00", 17) << "<d>";
+    }
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        const QString file = Path(QStringLiteral("damaged.ini"));
+        WriteBytes(file, bytes);
+        TMemIniFileLoad ini(file);
+        QVERIFY(!ini.LoadFailed());
+        QCOMPARE(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("<d>")), expected);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("n"), 3), 3);
+    }
+
     void filteredReaders()
     {
         const QString file = Path(QStringLiteral("lang.ini"));
