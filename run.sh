@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 ./build.sh
 HOME_DIR=${TULEX_HOME:-$PWD/run}
 mkdir -p "$HOME_DIR"
-# Shipped resources are refreshed; what the program wrote (logs, settings,
-# scenarios, statistics) is kept.
-cp -rn resources/. "$HOME_DIR"/
+# Shipped resources (languages, default sounds, images, templates) are
+# refreshed on every start; what the program wrote itself (logs, settings,
+# scenarios, statistics) is not among them and is kept.
+cp -r resources/. "$HOME_DIR"/
 exec build/src/app/tulex --home "$HOME_DIR" "$@"
