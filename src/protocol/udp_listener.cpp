@@ -134,6 +134,7 @@ void TUDPListener::Bind(QUdpSocket &ASocket, quint16 &APort, const QString &AWha
     // No address sharing: a port already in use is an error at start.
     if (!ASocket.bind(FAddress, APort, QAbstractSocket::DontShareAddress)) {
         const QString text = AWhat.arg(APort) + QStringLiteral(" failed. Error %1 %2").arg(int(ASocket.error())).arg(ASocket.errorString());
+        FFailedPort = APort;
         Stop();
         throw Exception(text, "ESocketError");
     }
@@ -143,6 +144,7 @@ void TUDPListener::Bind(QUdpSocket &ASocket, quint16 &APort, const QString &AWha
 void TUDPListener::Start()
 {
     Stop();
+    FFailedPort = 0;
     Bind(*FDataSocket, FDataPort, QStringLiteral("UDP bind to port %1"));
     FEngine.SetDataPort(FDataPort);
     Bind(*FDiscoverySocket, FDiscoveryPort, QStringLiteral("UDP bind discovery socket to port %1"));

@@ -66,6 +66,8 @@ public:
     void Start() override;
     void Stop() override;
     bool Active() const;
+    // The port whose bind failed in the last Start, or 0.
+    quint16 FailedPort() const { return FFailedPort; }
     // Frees the listener from the event loop, after the running handler.
     void DeferFree();
 
@@ -111,6 +113,7 @@ private:
     QHostAddress FAddress;
     quint16 FDataPort = 4050;
     quint16 FDiscoveryPort = 4000;
+    quint16 FFailedPort = 0;
 };
 
 // The computer's name as the discovery reply gives it: at most 255
