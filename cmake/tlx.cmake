@@ -1,6 +1,22 @@
 # Build helpers shared by all targets. Sources are found by glob so that a
 # new unit needs no edit here; CONFIGURE_DEPENDS re-runs the glob on build.
 
+# tlx_moc_follows_files(<target> <files...>)
+# With Ninja, moc re-runs only when a file it read before changes, so a
+# header that a new glob brings in would get no moc: when the target's list
+# of files changes, moc's stamp is dropped so that it runs again.
+function(tlx_moc_follows_files target)
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_files.txt)
+  set(_old "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _old)
+  endif()
+  if(NOT _old STREQUAL "${ARGN}")
+    file(WRITE ${_list_file} "${ARGN}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # tlx_library(<target> <folder> <link deps...>)
 # A folder without sources yet gives an INTERFACE target, so that the layer
 # order can be written down before the code exists.
@@ -15,18 +31,7 @@ function(tlx_library target dir)
     add_library(${target} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARGN})
-    # With Ninja, moc re-runs only when a file it read before changes, so a
-    # header that a new glob brings in would get no moc: when the list of
-    # files changes, drop moc's stamp so that it runs again.
-    set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_files.txt)
-    set(_old "")
-    if(EXISTS ${_list_file})
-      file(READ ${_list_file} _old)
-    endif()
-    if(NOT _old STREQUAL "${_srcs};${_hdrs}")
-      file(WRITE ${_list_file} "${_srcs};${_hdrs}")
-      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-    endif()
+    tlx_moc_follows_files(${target} ${_srcs} ${_hdrs})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
