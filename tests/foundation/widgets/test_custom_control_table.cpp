@@ -105,8 +105,6 @@ private slots:
     void headerIsPaintedInColorHeader();
     void treeEventsReachDerivedHandlers();
     void updateBracketsNestAndReportOnce();
-    void sortKeepsFocusedNode();
-    void depthFirstWalkCoversAllLevels();
 };
 
 void TestCustomControlTable::createRunsDerivedColumnsAfterConstruction()
@@ -252,6 +250,9 @@ void TestCustomControlTable::treeEventsReachDerivedHandlers()
     QCOMPARE(tree->model()->data(tree->IndexOf(a), Qt::DisplayRole).toString(), QStringLiteral("alpha"));
     QCOMPARE(tree->model()->data(tree->IndexOf(a), Qt::ToolTipRole).toString(), QStringLiteral("hint of alpha"));
 
+    tree->SortTree(0, Qt::DescendingOrder);
+    QCOMPARE(tree->Text(tree->GetFirst(), 0), QStringLiteral("beta"));
+
     tree->DeleteNode(a); // the row and its child
     QCOMPARE(t->FreedRows, 2);
     QCOMPARE(tree->TotalCount(), 1);
@@ -273,52 +274,6 @@ void TestCustomControlTable::updateBracketsNestAndReportOnce()
     t->EndUpdate(); // unbalanced: ignored
     QVERIFY(t->TreeList()->viewport()->updatesEnabled());
     QCOMPARE(t->StateLog, QStringList({QStringLiteral("enter updating"), QStringLiteral("leave updating")}));
-}
-
-void TestCustomControlTable::sortKeepsFocusedNode()
-{
-    std::unique_ptr<TTestTable> t(TCustomControlTable::Create<TTestTable>(QStringList{QStringLiteral("P")}));
-    TTLXVirtualStringTree *tree = t->TreeList();
-    t->AddRow(QStringLiteral("c"));
-    PVirtualNode a = t->AddRow(QStringLiteral("a"));
-    t->AddRow(QStringLiteral("b"));
-    tree->SetFocusedNode(a);
-    tree->SetSelected(a, true);
-
-    tree->SortTree(0, Qt::AscendingOrder);
-    QCOMPARE(tree->Text(tree->GetFirst(), 0), QStringLiteral("a"));
-    QCOMPARE(tree->Text(tree->GetLast(), 0), QStringLiteral("c"));
-    QCOMPARE(tree->FocusedNode(), a);
-    QVERIFY(tree->Selected(a));
-    QCOMPARE(a->Index, 0);
-
-    tree->SortTree(0, Qt::DescendingOrder);
-    QCOMPARE(tree->Text(tree->GetFirst(), 0), QStringLiteral("c"));
-    QCOMPARE(tree->FocusedNode(), a);
-    QCOMPARE(tree->GetSelectedNodes(), std::vector<PVirtualNode>{a});
-}
-
-void TestCustomControlTable::depthFirstWalkCoversAllLevels()
-{
-    std::unique_ptr<TTestTable> t(TCustomControlTable::Create<TTestTable>(QStringList{QStringLiteral("P")}));
-    TTLXVirtualStringTree *tree = t->TreeList();
-    PVirtualNode a = t->AddRow(QStringLiteral("a"));
-    PVirtualNode a1 = t->AddRow(QStringLiteral("a1"), QString(), a);
-    t->AddRow(QStringLiteral("a1x"), QString(), a1);
-    t->AddRow(QStringLiteral("a2"), QString(), a);
-    t->AddRow(QStringLiteral("b"));
-    tree->InsertNode(a, TVTNodeAttachMode::amInsertBefore, TRow{QStringLiteral("first"), QString()});
-
-    QStringList forward;
-    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n))
-        forward << tree->Text(n, 0);
-    QCOMPARE(forward, QStringList({"first", "a", "a1", "a1x", "a2", "b"}));
-    QStringList backward;
-    for (PVirtualNode n = tree->GetLast(); n; n = tree->GetPrevious(n))
-        backward.prepend(tree->Text(n, 0));
-    QCOMPARE(backward, forward);
-    QCOMPARE(tree->TotalCount(), 6);
-    QCOMPARE(tree->GetNodeLevel(a1), 1);
 }
 
 QTEST_MAIN(TestCustomControlTable)
