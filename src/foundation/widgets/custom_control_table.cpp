@@ -104,8 +104,8 @@ void TCustomControlTable::CreateTreeList()
     tree->SetMargin(2);
 
     // 4, 5. Painting: no root lines or tree lines, vertical grid lines.
+    // (Expanding a node never scrolls here, as wanted.)
     tree->setRootIsDecorated(false);
-    tree->setAutoScroll(false);
     tree->SetShowVertGridLines(true);
 
     // 6. Selection: whole rows, several at a time.
