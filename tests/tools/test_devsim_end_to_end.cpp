@@ -1,0 +1,249 @@
+// The device server on 127.0.0.1 and the simulator in the same process:
+// 127 kits and 20 add-on devices find the program by discovery, connect
+// over reliable UDP or TCP, say hello and answer pings; then half of them
+// leave and the server's tables follow.
+
+#include "devsim/simulator.h"
+#include "protocol/manager_proto_server.h"
+
+#include "foundation/utils.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tlx;
+
+namespace {
+
+const QHostAddress Local(QHostAddress::LocalHost);
+
+template <class Base>
+class TCountingManager : public Base
+{
+public:
+    int Hellos = 0;
+    int Pings = 0;
+    int Disconnects = 0;
+    int Hits = 0;
+
+    void HelloFromDevReceived(const ITaggerApi &AClient, const IHelloFromDevMessage &AMsg) override
+    {
+        if (this->fDevTypes.Contains(AMsg->GetDevtype())) {
+            ++Hellos;
+            Base::HelloFromDevReceived(AClient, AMsg);
+        }
+    }
+    void PingReceived(const ITaggerApi &) override { ++Pings; }
+    void DoSocketDisconnect(const ITaggerApi &) override { ++Disconnects; }
+    void StatByIdReceived(const ITaggerApi &, const IStatByIdMessage &) override { ++Hits; }
+};
+
+} // namespace
+
+class TestDevsimEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fleetRegistersAnswersPingsAndLeaves();
+    void scriptAndHitsScenarioReachTheManagers();
+    void parsers_data();
+    void parsers();
+
+private:
+    QTemporaryDir FHome;
+};
+
+void TestDevsimEndToEnd::initTestCase()
+{
+    SetExeDir(FHome.path() + "/");
+}
+
+void TestDevsimEndToEnd::fleetRegistersAnswersPingsAndLeaves()
+{
+    const TRudpTime time = TRudpTime::Accelerated(10);
+    TManagerProtoServer server(time);
+    server.SetAddress(Local);
+    server.SetUDPDataPort(0);
+    server.SetDiscoveryPort(0);
+    server.SetTCPDataPort(0);
+    server.UDPListener().SetUDPLogEnabled(false);
+    TCountingManager<TTaggersProtoClient> kits;
+    TCountingManager<TKTKelmosProtoClient> controlPoints;
+    TCountingManager<TQVProtoCient> stations;
+    TCountingManager<TDravikProtoClient> dravik;
+    for (TDevicesProtoClient *m : std::initializer_list<TDevicesProtoClient *>{&kits, &controlPoints, &stations, &dravik})
+        server.AddDeviceProtoClient(m);
+    server.Start();
+
+    TSimFleetConfig config;
+    for (int n = 1; n <= 127; ++n)
+        config.Kits << n;
+    config.ControlPoints = {1, 2, 3, 4};
+    config.MultiFunction = {1, 2, 3, 4, 5, 6, 7, 8};
+    config.GameStations = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int n = 100; n <= 127; ++n)
+        config.OverTcp << TSimulator::SimKey(TSimKind::Kit, n);
+    config.OverTcp << TSimulator::SimKey(TSimKind::ControlPoint, 2) << TSimulator::SimKey(TSimKind::GameStation, 5)
+                   << TSimulator::SimKey(TSimKind::MultiFunction, 8);
+    config.KitType = VANTO;
+    config.DiscoveryTarget = Local;
+    config.DiscoveryPort = server.DiscoveryPort();
+    config.TcpPort = server.TCPDataPort();
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    config.Time = time;
+    TSimulator sim(config);
+    sim.Start();  // by discovery: the data port comes from the reply
+
+    const int total = 127 + 20;
+    QTRY_COMPARE_WITH_TIMEOUT(server.AllClients().Count(), total, 15000);
+    QCOMPARE(sim.ConnectedCount(), total);
+    QCOMPARE(kits.Hellos, 127);
+    QCOMPARE(controlPoints.Hellos, 4);
+    QCOMPARE(stations.Hellos, 8);
+    QCOMPARE(dravik.Hellos, 8);
+
+    auto registered = [&](TSimKind AKind, int ANumber) -> IDeviceApi {
+        switch (AKind) {
+        case TSimKind::Kit:
+            return server.GetTaggerConnection(ANumber);
+        case TSimKind::ControlPoint:
+            return server.GetKTKelmoConnection(ANumber);
+        case TSimKind::MultiFunction:
+            return server.GetDravikConnection(ANumber);
+        case TSimKind::GameStation:
+            return server.GetQVConnection(ANumber);
+        }
+        return nullptr;
+    };
+    for (TSimDevice *d : sim.Devices()) {
+        const IDeviceApi api = registered(d->Config().Kind, d->Config().Number);
+        QVERIFY2(api, qPrintable(d->Name()));
+        QCOMPARE(api->GetSerialNumber(), d->Config().SerialNumber);
+        QCOMPARE(api->GetDevType(), d->Config().DevType);
+        QCOMPARE(server.GetCleintBySerialNumber(d->Config().SerialNumber), api);
+        // Over the transport it was told to use.
+        QCOMPARE(bool(std::dynamic_pointer_cast<TTCPProtoConnection>(api->Connection().shared_from_this())),
+                 d->Config().UseTcp);
+    }
+
+    QVERIFY(server.AllClients().SendPing());
+    QTRY_COMPARE_WITH_TIMEOUT(kits.Pings + controlPoints.Pings + stations.Pings + dravik.Pings, total, 10000);
+    QCOMPARE(kits.Pings, 127);
+    QCOMPARE(controlPoints.Pings, 4);
+    QCOMPARE(stations.Pings, 8);
+    QCOMPARE(dravik.Pings, 8);
+
+    // Every device with an even number leaves.
+    int leaving = 0;
+    for (TSimDevice *d : sim.Devices())
+        if (d->Config().Number % 2 == 0) {
+            d->Stop();
+            ++leaving;
+        }
+    QTRY_COMPARE_WITH_TIMEOUT(server.AllClients().Count(), total - leaving, 10000);
+    for (TSimDevice *d : sim.Devices()) {
+        const bool stays = d->Config().Number % 2 != 0;
+        QCOMPARE(bool(registered(d->Config().Kind, d->Config().Number)), stays);
+        QCOMPARE(bool(server.GetCleintBySerialNumber(d->Config().SerialNumber)), stays);
+    }
+    QCOMPARE(kits.Disconnects + controlPoints.Disconnects + stations.Disconnects + dravik.Disconnects, leaving);
+    sim.Stop();
+}
+
+void TestDevsimEndToEnd::scriptAndHitsScenarioReachTheManagers()
+{
+    const TRudpTime time = TRudpTime::Accelerated(10);
+    TManagerProtoServer server(time);
+    server.SetAddress(Local);
+    server.SetUDPDataPort(0);
+    server.SetDiscoveryPort(0);
+    server.SetTCPDataPort(0);
+    TCountingManager<TTaggersProtoClient> kits;
+    server.AddDeviceProtoClient(&kits);
+    server.Start();
+
+    TSimFleetConfig config;
+    config.Kits = {1, 2, 3};
+    config.Server = Local;
+    config.UdpPort = server.UDPDataPort();
+    config.TcpPort = server.TCPDataPort();
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    config.Time = time;
+    TSimulator sim(config);
+    sim.Start();
+    QTRY_COMPARE_WITH_TIMEOUT(server.AllClients().Count(), 3, 5000);
+
+    QList<TSimScriptLine> script;
+    QString error;
+    QVERIFY(TSimulator::ParseScript(QStringLiteral("# a hit and a ping\n"
+                                                   "0 kit:2 StatById 1=3 2=10 3=1\n"
+                                                   "10 kit:* 7\n"),
+                                    script, error));
+    sim.RunScript(script);
+    QTRY_COMPARE(kits.Hits, 1);
+    QTRY_COMPARE(kits.Pings, 3);
+
+    sim.RunHits(3, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(kits.Hits >= 10, 5000);
+    sim.Stop();
+}
+
+void TestDevsimEndToEnd::parsers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("numbers") << "numbers:1-3,7,2" << true << "1,2,3,7";
+    QTest::newRow("numbers out of range") << "numbers:0-3" << false << "";
+    QTest::newRow("numbers reversed") << "numbers:5-3" << false << "";
+    QTest::newRow("varint field") << "fields:1=5" << true << "0805";
+    QTest::newRow("negative int32 as five bytes") << "fields:1=-1" << true << "08ffffffff0f";
+    QTest::newRow("string field") << "fields:2=s:ab" << true << "12026162";
+    QTest::newRow("bytes field") << "fields:3=x:0a0b" << true << "1a020a0b";
+    QTest::newRow("fixed32 field") << "fields:4=f:1" << true << "2501000000";
+    QTest::newRow("bad field") << "fields:x=1" << false << "";
+    QTest::newRow("script ok") << "script:100 kit:5 StatById 1=2" << true << "6";
+    QTest::newRow("script unknown command") << "script:100 kit:5 NoSuchThing" << false << "";
+    QTest::newRow("script program-only command") << "script:100 kit:5 9" << false << "";
+}
+
+void TestDevsimEndToEnd::parsers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, detail);
+    const QString kind = text.section(':', 0, 0);
+    const QString body = text.section(':', 1);
+    if (kind == "numbers") {
+        QList<int> numbers;
+        QCOMPARE(TSimulator::ParseNumbers(body, 1, 127, numbers), ok);
+        if (ok) {
+            QStringList got;
+            for (int n : numbers)
+                got << QString::number(n);
+            std::sort(got.begin(), got.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            QCOMPARE(got.join(','), detail);
+        }
+    } else if (kind == "fields") {
+        QByteArray payload;
+        QString error;
+        QCOMPARE(EncodeFields(body.split(' '), payload, error), ok);
+        if (ok)
+            QCOMPARE(QString::fromLatin1(payload.toHex()), detail);
+    } else {
+        QList<TSimScriptLine> lines;
+        QString error;
+        QCOMPARE(TSimulator::ParseScript(body, lines, error), ok);
+        if (ok)
+            QCOMPARE(QString::number(lines.value(0).Command), detail);
+        else
+            QVERIFY(error.startsWith("line 1: "));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDevsimEndToEnd)
+#include "test_devsim_end_to_end.moc"

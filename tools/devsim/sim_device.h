@@ -1,0 +1,92 @@
+#pragma once
+// One simulated device: a kit, control point, multi-function device or game
+// station. It connects to the program over reliable UDP or TCP, says hello
+// with its number, type and serial number, answers every ping of the
+// program with its own ping (and pings on its own at a steady pace), and
+// sends whatever received-command message it is given. What the program
+// sends is decoded and counted by command. Lives on the thread that made it.
+
+#include "devsim/sim_connection.h"
+#include "devsim/sim_messages.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace tlx {
+
+enum class TSimKind { Kit, ControlPoint, MultiFunction, GameStation };
+
+struct TSimDeviceConfig
+{
+    TSimKind Kind = TSimKind::Kit;
+    int Number = 1;
+    TDevType DevType = TAGER;
+    int32_t SerialNumber = 1;
+    bool UseTcp = false;
+    QHostAddress Server = QHostAddress(QHostAddress::LocalHost);
+    quint16 UdpPort = 4050;
+    quint16 TcpPort = 4000;
+    QHostAddress Local = QHostAddress(QHostAddress::AnyIPv4);
+    int PingIntervalMs = 10000;  // 0: only answer the program's pings
+    TRudpTime Time;
+};
+
+class TSimDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TSimDevice(const TSimDeviceConfig &AConfig, QObject *AParent = nullptr);
+    ~TSimDevice() override;
+
+    const TSimDeviceConfig &Config() const { return FConfig; }
+    // "kit 5", "control point 2", …
+    QString Name() const;
+    static QString KindName(TSimKind AKind);
+    // The device type a kind reports.
+    static TDevType DefaultDevType(TSimKind AKind);
+
+    void Start();
+    // Leaves: an RST (UDP) or a closed socket (TCP) tells the program.
+    void Stop();
+    bool IsConnected() const { return FHelloSent; }
+
+    // Sends one received-command message (null: no payload).
+    bool Send(uint32_t ACmdId, const IMessage &AMsg = nullptr);
+
+    int PingsAnswered() const { return FPingsAnswered; }
+    int Received(uint32_t ACmdId) const { return FReceived.value(ACmdId); }
+    int ReceivedTotal() const { return FReceivedTotal; }
+
+    // One line per event for the console.
+    std::function<void(const QString &ALine)> OnLine;
+
+signals:
+    void Connected();
+    void Disconnected();
+    void MessageReceived(uint32_t ACmdId, const tlx::IMessage &AMsg);
+
+private:
+    void LinkUp(const IProtoConnection &AConn);
+    void LinkDown();
+    void Handle(uint32_t ACmdId, const IMessage &AMsg);
+    void Line(const QString &AText);
+
+    TSimDeviceConfig FConfig;
+    std::shared_ptr<IDispatcher> FDispatcher;
+    IProtoConnection FConnection;
+    QTcpSocket *FSocket = nullptr;
+    QTimer FPingTimer;
+    bool FHelloSent = false;
+    int FPingsAnswered = 0;
+    int FReceivedTotal = 0;
+    QHash<uint32_t, int> FReceived;
+};
+
+} // namespace tlx
