@@ -43,6 +43,11 @@ TCustomControlTable::~TCustomControlTable()
         tree->OnGetHint = nullptr;
         tree->OnStateChange = nullptr;
         tree->OnUpdateScrollBars = nullptr;
+        tree->OnMouseDown = nullptr;
+        tree->OnMouseMove = nullptr;
+        tree->OnMouseUp = nullptr;
+        tree->OnDragOver = nullptr;
+        tree->OnDragDrop = nullptr;
         delete tree;
     }
     fPopupMenu.reset();

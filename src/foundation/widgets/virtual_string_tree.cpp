@@ -1,6 +1,8 @@
 #include "foundation/widgets/virtual_string_tree.h"
 
 #include <QAbstractItemModel>
+#include <QDragEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -310,6 +312,7 @@ TTLXVirtualStringTree::TTLXVirtualStringTree(QWidget *AParent)
     setItemDelegate(FDelegate);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
+    viewport()->setAcceptDrops(true);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FireUpdateScrollBars(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { FireUpdateScrollBars(); });
 }
@@ -782,6 +785,58 @@ void TTLXVirtualStringTree::resizeEvent(QResizeEvent *e)
 {
     QTreeView::resizeEvent(e);
     FireUpdateScrollBars();
+}
+
+void TTLXVirtualStringTree::mousePressEvent(QMouseEvent *e)
+{
+    QTreeView::mousePressEvent(e);
+    if (OnMouseDown) {
+        const QPoint p = e->position().toPoint();
+        OnMouseDown(this, e->button(), e->modifiers(), p.x(), p.y());
+    }
+}
+
+void TTLXVirtualStringTree::mouseMoveEvent(QMouseEvent *e)
+{
+    QTreeView::mouseMoveEvent(e);
+    if (OnMouseMove) {
+        const QPoint p = e->position().toPoint();
+        OnMouseMove(this, e->modifiers(), p.x(), p.y());
+    }
+}
+
+void TTLXVirtualStringTree::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTreeView::mouseReleaseEvent(e);
+    if (OnMouseUp) {
+        const QPoint p = e->position().toPoint();
+        OnMouseUp(this, e->button(), e->modifiers(), p.x(), p.y());
+    }
+}
+
+bool TTLXVirtualStringTree::AcceptsDrag(QDropEvent *e)
+{
+    TTLXDragObjectTable *source = TTLXDragObjectTable::FromMimeData(e->mimeData());
+    bool accept = false;
+    if (source && OnDragOver)
+        OnDragOver(this, source, e->position().toPoint(), accept);
+    if (accept)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+    return accept;
+}
+
+void TTLXVirtualStringTree::dragEnterEvent(QDragEnterEvent *e) { AcceptsDrag(e); }
+
+void TTLXVirtualStringTree::dragMoveEvent(QDragMoveEvent *e) { AcceptsDrag(e); }
+
+void TTLXVirtualStringTree::dropEvent(QDropEvent *e)
+{
+    if (!AcceptsDrag(e))
+        return;
+    if (OnDragDrop)
+        OnDragDrop(this, TTLXDragObjectTable::FromMimeData(e->mimeData()), e->position().toPoint());
 }
 
 } // namespace tlx

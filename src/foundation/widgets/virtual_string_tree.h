@@ -8,6 +8,7 @@
 // is deleted. GUI thread only.
 
 #include "foundation/widgets/control_events.h"
+#include "foundation/widgets/drag_drop_engine.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -86,6 +87,12 @@ using TVSTGetHintEvent = std::function<void(TTLXVirtualStringTree *Sender, PVirt
                                             int Column, QString &HintText)>;
 using TVTStateChangeEvent = std::function<void(TTLXVirtualStringTree *Sender,
                                                TVirtualTreeStates Enter, TVirtualTreeStates Leave)>;
+// Source: the drag object of a drag of the program's own; Pt in viewport
+// coordinates. Accept starts False.
+using TVTDragOverEvent = std::function<void(TTLXVirtualStringTree *Sender, TTLXDragObjectTable *Source,
+                                            const QPoint &Pt, bool &Accept)>;
+using TVTDragDropEvent = std::function<void(TTLXVirtualStringTree *Sender, TTLXDragObjectTable *Source,
+                                            const QPoint &Pt)>;
 
 class TTLXHeader;
 
@@ -270,13 +277,28 @@ public:
     TVTStateChangeEvent OnStateChange;
     // After scrolling, resizing or a change of the rows.
     TNotifyEvent OnUpdateScrollBars;
+    // Mouse over the rows (viewport coordinates), after the tree's own
+    // handling of the button (selection and focus).
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    // Drops of the program's own drag objects; other drags are refused.
+    TVTDragOverEvent OnDragOver;
+    TVTDragDropEvent OnDragDrop;
 
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
+    bool AcceptsDrag(QDropEvent *e);
     friend class TTLXTreeModel;
     friend class TTLXTreeDelegate;
     friend class TTLXHeader;

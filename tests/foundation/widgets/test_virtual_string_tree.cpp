@@ -1,6 +1,8 @@
 #include "foundation/widgets/virtual_string_tree.h"
 
+#include <QDragEnterEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -44,6 +46,9 @@ private slots:
     void scrollBarEventFollowsRowsAndScrolling();
     void textSpansIntoEmptyNeighbour_data();
     void textSpansIntoEmptyNeighbour();
+    void mouseEventsComeAfterSelection();
+    void dropsOfOurDragObjects_data();
+    void dropsOfOurDragObjects();
 };
 
 void TestVirtualStringTree::depthFirstWalkCoversAllLevels()
@@ -188,6 +193,73 @@ void TestVirtualStringTree::textSpansIntoEmptyNeighbour()
         for (int y = second.top(); y <= second.bottom() && !ink; ++y)
             ink = img.pixelColor(x, y).red() > 128;
     QCOMPARE(ink, inkInNeighbour);
+}
+
+void TestVirtualStringTree::mouseEventsComeAfterSelection()
+{
+    auto tree = MakeTree(1);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Add(tree.get(), {"a"});
+    PVirtualNode b = Add(tree.get(), {"b"});
+    tree->resize(200, 200);
+    tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
+    const QPoint onB = tree->GetDisplayRect(b, 0).center();
+    QStringList calls;
+    tree->OnMouseDown = [&](QObject *, Qt::MouseButton B, Qt::KeyboardModifiers, int X, int Y) {
+        calls << QStringLiteral("down %1").arg(int(B));
+        QCOMPARE(tree->FocusedNode(), b);
+        QCOMPARE(tree->GetNodeAt(QPoint(X, Y)), b);
+    };
+    tree->OnMouseMove = [&](QObject *, Qt::KeyboardModifiers, int, int) { calls << QStringLiteral("move"); };
+    tree->OnMouseUp = [&](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { calls << QStringLiteral("up"); };
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, onB);
+    QTest::mouseMove(tree->viewport(), onB + QPoint(3, 0));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, onB + QPoint(3, 0));
+    QCOMPARE(calls, QStringList({QStringLiteral("down 1"), QStringLiteral("move"), QStringLiteral("up")}));
+}
+
+void TestVirtualStringTree::dropsOfOurDragObjects_data()
+{
+    QTest::addColumn<bool>("ours");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("accepted") << true << true << true;
+    QTest::newRow("refused by the handler") << true << false << false;
+    QTest::newRow("a foreign drag") << false << true << false;
+}
+
+void TestVirtualStringTree::dropsOfOurDragObjects()
+{
+    QFETCH(bool, ours);
+    QFETCH(bool, accept);
+    QFETCH(bool, dropped);
+    auto tree = MakeTree(1);
+    tree->resize(200, 200);
+    QWidget sender;
+    TTLXDragObjectPanel object(&sender);
+    std::unique_ptr<QMimeData> mime(ours ? object.CreateMimeData() : new QMimeData);
+    if (!ours)
+        mime->setText(QStringLiteral("ID5"));
+    int asked = 0;
+    TTLXDragObjectTable *droppedSource = nullptr;
+    tree->OnDragOver = [&](TTLXVirtualStringTree *, TTLXDragObjectTable *Source, const QPoint &, bool &Accept) {
+        ++asked;
+        QCOMPARE(Source, &object);
+        Accept = accept;
+    };
+    tree->OnDragDrop = [&](TTLXVirtualStringTree *, TTLXDragObjectTable *Source, const QPoint &Pt) {
+        droppedSource = Source;
+        QCOMPARE(Pt, QPoint(20, 30));
+    };
+    QDragEnterEvent enter(QPoint(20, 30), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), ours && accept);
+    QDropEvent drop(QPointF(20, 30), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &drop);
+    QCOMPARE(droppedSource, dropped ? &object : nullptr);
+    QCOMPARE(asked > 0, ours); // a foreign drag never reaches the handler
 }
 
 QTEST_MAIN(TestVirtualStringTree)
