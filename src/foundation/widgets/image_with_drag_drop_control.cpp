@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <cstdlib>
 #include <memory>
@@ -62,12 +63,13 @@ TTLXDragObjectTable *TImageWithDragDrop::StartDrag()
 
 void TImageWithDragDrop::ExecuteDrag(TTLXDragObjectTable *ADragObject)
 {
-    auto *drag = new QDrag(this);
+    QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(ADragObject->CreateMimeData());
     drag->setPixmap(ADragObject->GetDragImages());
     drag->setHotSpot(QPoint(0, 0));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    drag->deleteLater();
+    if (drag)
+        drag->deleteLater();
 }
 
 void TImageWithDragDrop::BeginDrag()
@@ -75,11 +77,15 @@ void TImageWithDragDrop::BeginDrag()
     FDragging = true;
     std::unique_ptr<TTLXDragObjectTable> object(StartDrag());
     fDragObject = object.get();
+    // The drag runs its own event loop, in which the picture's panel may go.
+    QPointer<TImageWithDragDrop> alive(this);
     ExecuteDrag(fDragObject);
-    // The drag's own loop took the button's release.
-    fDragObject = nullptr;
-    FDragging = false;
-    FMouseLeftDown = false;
+    if (alive) {
+        // The drag's loop took the button's release.
+        fDragObject = nullptr;
+        FDragging = false;
+        FMouseLeftDown = false;
+    }
     object.reset(); // fires the end-of-drag event
 }
 
