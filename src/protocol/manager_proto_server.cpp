@@ -110,8 +110,7 @@ TManagerProtoServer::~TManagerProtoServer()
     FAllClients.Close();
     fDevicesProtoClientList.clear();
     // Connections still held elsewhere must not call back into a freed server.
-    FEvents->OnClose = nullptr;
-    FEvents->OnHelloFromDevReceived = nullptr;
+    *FEvents = TTaggerDispatcher();
     FTaggersByID.clear();
     FDravikByID.clear();
     FKTKelmoByID.clear();

@@ -25,6 +25,7 @@ public:
     }
     bool DeferClose = false;
     int Closes = 0;
+    int Sent = 0;
 
     void ReportClose()
     {
@@ -35,6 +36,7 @@ public:
 protected:
     bool Flush() override
     {
+        ++Sent;
         FSendDataLen = 0;
         return true;
     }
@@ -156,6 +158,7 @@ private slots:
     void failingManagerDoesNotStopFanOut();
     void unregistrationRunsWhateverAManagerDoes();
     void managerAddedTwiceIsCalledTwice();
+    void groupSendGoesPastAFailingMember();
     void udpStartFailureNamesItsPort();
     void tcpStartFailureNamesItsPort();
     void startsOnChosenPorts();
@@ -383,6 +386,20 @@ void TestManagerProtoServer::managerAddedTwiceIsCalledTwice()
     f.Server.RemoveDeviceProtoClient(&f.Kits);  // absent: nothing
     f.Receive(d, 7);
     QCOMPARE(f.Kits.Calls.count("ping"), 3);
+}
+
+void TestManagerProtoServer::groupSendGoesPastAFailingMember()
+{
+    TServerFixture f;
+    f.AddAll();
+    const TDevice first = f.Say(TAGER, 1, 1);
+    const TDevice failing = f.Say(TAGER, 2, 2);
+    const TDevice last = f.Say(TAGER, 3, 3);
+    failing.Conn->SetMaxSendBufSize(1);  // its send throws: the frame does not fit
+    QVERIFY(f.Server.AllClients().SendPing());
+    QCOMPARE(first.Conn->Sent, 1);
+    QCOMPARE(failing.Conn->Sent, 0);
+    QCOMPARE(last.Conn->Sent, 1);
 }
 
 void TestManagerProtoServer::udpStartFailureNamesItsPort()
