@@ -1,17 +1,15 @@
-// Entry point. Start-up and shut-down order live in the application shell;
-// until it exists this opens a placeholder main window.
+// Entry point: the application object and the program folder; the rest of
+// the start-up and shut-down order is the program shell's.
 
-#include "foundation/log_files.h"
 #include "foundation/utils.h"
+#include "foundation/widgets/application.h"
+#include "ui/main_block.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    tlx::TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tulex"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TLX_VERSION_TEXT));
 
@@ -23,14 +21,11 @@ int main(int argc, char *argv[])
     if (parser.isSet(homeOption))
         tlx::SetExeDir(parser.value(homeOption));
 
-    tlx::GetLogFile()->Trace(QStringLiteral("Run application"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tulex v 1.0.0 mode: \"Indoor\""));
-    w.setCentralWidget(new QLabel(QStringLiteral("Tulex")));
-    w.resize(1024, 700);
-    w.show();
-    const int rc = app.exec();
-    tlx::GetLogFile()->Trace(QStringLiteral("Exit application"));
-    tlx::FreeLogFile();
-    return rc;
+    tlx::TProgramHooks hooks;
+    // The device server's listeners start last in the main window's
+    // initialisation:
+    //   hooks.OnMainFormCreated = [](tlx::TMainForm *f) {
+    //       f->SetDeviceServerStart([] { GetManagerProtoServer()->Start(); }, <UDP data port>);
+    //   };
+    return tlx::RunProgram(hooks);
 }

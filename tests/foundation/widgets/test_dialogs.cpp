@@ -62,7 +62,11 @@ class TestDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { SetApplicationTerminated(false); }
+    void cleanup()
+    {
+        tlx::testing::CancelPendingAnswers();
+        SetApplicationTerminated(false);
+    }
 
     void escapeAnswersAbort_data()
     {

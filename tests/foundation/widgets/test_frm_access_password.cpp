@@ -43,6 +43,7 @@ private slots:
         QVERIFY(writer.SetPasswords(true, QStringLiteral("own"), QStringLiteral("adm"), QString()));
     }
     void init() { manager = std::make_unique<TTLXAccessManager>(); }
+    void cleanup() { tlx::testing::CancelPendingAnswers(); }
 
     void showsLevelsWithOperatorSelected()
     {

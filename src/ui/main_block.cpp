@@ -1,0 +1,152 @@
+#include "ui/main_block.h"
+
+#include "foundation/access_manager.h"
+#include "foundation/exception.h"
+#include "foundation/log_files.h"
+#include "foundation/logs_tools.h"
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/version_info.h"
+#include "foundation/widgets/application.h"
+#include "foundation/widgets/dialogs.h"
+#include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/fonts_manager.h"
+#include "foundation/widgets/frm_access_password.h"
+#include "foundation/widgets/frm_please_wait.h"
+#include "ui/main_form.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <memory>
+
+namespace tlx {
+
+namespace {
+
+// Restores the cursor however the block is left.
+struct WaitCursor
+{
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { Restore(); }
+    void Restore()
+    {
+        if (FActive)
+            QGuiApplication::restoreOverrideCursor();
+        FActive = false;
+    }
+    bool FActive = true;
+};
+
+} // namespace
+
+QString InstanceLockFileName()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return dir + QStringLiteral("/TulexBrimwel.lock");
+}
+
+int RunMainBlock(const TProgramHooks &AHooks)
+{
+    SetApplicationTerminated(false);
+    DeleteOldLogFiles(2);
+    GetLogFile()->Trace(QStringLiteral("Run application"));
+
+    QLockFile instanceLock(InstanceLockFileName());
+    // Held for the whole run, however long: only a lock whose owner died is
+    // taken over.
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0))
+        return 0;
+
+    GetManagerLanguage()->SetActiveLang(GetProfileSettingManager()->fLanguage);
+
+    TTLXAccessManager *access = GetAccessManager();
+    if (access->PasswordFileState() == TPasswordFileState::Damaged) {
+        const QString text = QStringLiteral("The access password file \"") + TTLXAccessManager::PasswordFileName()
+                             + QStringLiteral("\" is damaged; only the passwords that could be read are accepted.");
+        GetLogFile()->WriteError(text);
+        ShowMessageDialog(text, mtError, mbOK);
+    }
+    if (access->HasAccessActive()) {
+        TformAccessPassword login(access);
+        if (login.exec() != QDialog::Accepted) {
+            instanceLock.unlock();
+            GetLogFile()->Trace(QStringLiteral("Exit application"));
+            return 0;
+        }
+    }
+
+    try {
+        std::unique_ptr<TMainForm> form;
+        {
+            WaitCursor cursor;
+            form = std::make_unique<TMainForm>();
+            if (AHooks.OnMainFormCreated)
+                AHooks.OnMainFormCreated(form.get());
+            if (!form->Initialize()) {
+                // A fatal start-up failure, already logged and shown: the
+                // program ends at once.
+                cursor.Restore();
+                SetApplicationTerminated(true);
+                form.reset();
+                return 1;
+            }
+        }
+        QEventLoop modal;
+        QObject::connect(form.get(), &TMainForm::Closed, &modal, &QEventLoop::quit, Qt::QueuedConnection);
+        form->show();
+        modal.exec();
+        SetApplicationTerminated(true);
+        form.reset();
+    } catch (...) {
+        SetApplicationTerminated(true);
+        GetLogFile()->WriteError(QStringLiteral("Error MainForm"));
+    }
+
+    instanceLock.unlock();
+    GetLogFile()->Trace(QStringLiteral("Exit application"));
+    return 0;
+}
+
+int RunProgram(const TProgramHooks &AHooks)
+{
+    // The program's own units, in order: fonts, access levels (reads the
+    // password file), version, exception tracking.
+    InstallFonts();
+    GetAccessManager();
+    try {
+        ReadVersionInfo();
+    } catch (const Exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        FreeAccessManager();
+        RemoveFonts();
+        FreeLogFile();
+        return 1;
+    }
+    InitExceptionTracking();
+
+    const int rc = RunMainBlock(AHooks);
+
+    // Finalisation in reverse order. The start dispatch, the sound manager
+    // and the device server are freed here by their parts, after the access
+    // manager and before the fonts.
+    DoneExceptionTracking();
+    FreePleaseWaitForm();
+    ClearExceptionTexts();
+    ClearVersionInfo();
+    FreeSettingManagers();
+    FreeAccessManager();
+    RemoveFonts();
+    FreeLogFile();
+    FreeManagerLanguage();
+    return rc;
+}
+
+} // namespace tlx

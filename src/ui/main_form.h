@@ -1,0 +1,121 @@
+#pragma once
+// The program's main window. It owns the long-lived objects of the games it
+// runs and offers the game code its services (IMainForm) while it lives.
+// Construction is two-step: the constructor only hooks the application's
+// exception event; Initialize() builds and wires everything in its fixed
+// order and returns false after a fatal start-up failure, which it has
+// already logged and shown (the program then ends at once). The destructor
+// is the shut-down of the window. GUI thread only.
+
+#include "foundation/access_manager.h"
+#include "game/main_form_services.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace tlx {
+
+class TTLXGameEventListBox;
+class TTLXSystemEventListBox;
+
+class TMainForm : public QMainWindow, public IMainForm
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *AParent = nullptr);
+    ~TMainForm() override;
+
+    bool Initialize();
+
+    // The device server's start (the last step of Initialize) and its UDP
+    // data port for the failure message; set by the start-up code and by
+    // tests before Initialize.
+    using TStartDeviceServer = std::function<void()>;
+    void SetDeviceServerStart(TStartDeviceServer AStart, quint16 AUdpDataPort);
+
+    QString Caption() const { return FCaption; }
+    QString TempDir() const;
+    bool IsClosed() const { return FClosed; }
+
+    // IMainForm
+    quint32 GameID() const override { return fGameID; }
+    bool IsGamePlay() const override { return FBilStartIgra; }
+    bool GameIsGoing() const override { return fGameIsGoing; }
+    bool ActiveTimerGame() const override { return false; }
+    int CurrentTimerGameSecond() const override { return fCurrentTimerGameSecond; }
+    bool HasPlayerInGame(int APlayerID) override;
+    void ChangePlayerTeamFromPult(int TeamIn, int PlayerID) override;
+    void CheatingPlayer(int PlayerID) override;
+    void ZombiKillPlayer(int AUmerID, int AKillerID) override;
+    void BombExplodeByWiFi(const IDeviceApi &AClient) override;
+    IEventLog *TLXGameEventListBox() override;
+    IEventLog *TLXSystemEventListBox() override;
+    void SendTVOutChangePlayerState_Respawn(int APlayerID) override;
+    void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
+                                             TTvOutEnumCommandType CommandTypePlayerHit,
+                                             TTvOutEnumCommandType CommandTypePlayerTake) override;
+    void SendTVOutChatEvent_PlayerKillPlayer(const QString &NamePlayerKill, const QString &NamePlayerDeath,
+                                             TTvOutEnumCommandType CommandTypePlayerKill,
+                                             TTvOutEnumCommandType CommandTypePlayerDeath) override;
+    void SendTVOutChatEvent_TakeRadiation(const QString &NamePlayerTakeRadiation,
+                                          TTvOutEnumCommandType CommandTypePlayerTakeRadiation) override;
+    void SendTVOutChatEvent_KillRadiation(const QString &NamePlayerKillRadiation,
+                                          TTvOutEnumCommandType CommandTypePlayerKillRadiation) override;
+    void SendTVOutChatEvent_ShotInBase(const QString &NamePlayerShotInBase,
+                                       TTvOutEnumCommandType CommandTypePlayerShotInBase, int Base_Color) override;
+    void SendTVOutDopStatistic(TTvOutEnumDopType ADopType, int AID, int ARedValue, int ABlueValue,
+                               int AYellowValue, int AGreenValue) override;
+    void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+    void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
+    void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+
+    // The controls the event lists live on, and the lists themselves.
+    QWidget *Panel81 = nullptr;
+    QWidget *pnlSystemEvents = nullptr;
+    TTLXGameEventListBox *GameEventList() const { return FTLXGameEventListBox; }
+    TTLXSystemEventListBox *SystemEventList() const { return FTLXSystemEventListBox; }
+
+    void ApplyAccessMode(TTLXAccessMode AAccessMode);
+    void SaveWindowBounds();
+    // The bounds the window has when not maximised.
+    QRect FormBoundsRect() const { return FFormBoundsRect; }
+    void LoadWindowBounds();
+
+signals:
+    // The operator confirmed closing: the window's run is over.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    void changeEvent(QEvent *AEvent) override;
+
+private:
+    void ApplicationException(const QString &AMessage);
+    void BuildLayout();
+    // Logs AText as an error and shows it; the caller then ends the start.
+    void FatalStartupError(const QString &AText);
+
+    int fCurrentTimerGameSecond = 0;
+    int fLastCurrentTimerGameSecond = 0;
+    bool FClosed = false;
+    bool FShown = false;
+    TTLXGameEventListBox *FTLXGameEventListBox = nullptr;
+    TTLXSystemEventListBox *FTLXSystemEventListBox = nullptr;
+    QRect FFormBoundsRect;
+    bool FBilStartIgra = false;
+    bool fGameIsGoing = false;
+    quint32 fGameID = 0;
+
+    QString FCaption;
+    TStartDeviceServer FStartDeviceServer;
+    quint16 FUdpDataPort = 4050;
+    std::unique_ptr<IEventLog> FGameEventLog;
+    std::unique_ptr<IEventLog> FSystemEventLog;
+};
+
+} // namespace tlx

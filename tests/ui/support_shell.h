@@ -1,0 +1,40 @@
+#pragma once
+// Helpers of the shell tests: a fresh program folder per test, the lines of
+// the run's log, and the texts of an event list.
+
+#include "foundation/log_files.h"
+#include "foundation/widgets/game_events_controls.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace tlx::testing {
+
+// The lines of the current log file without their time stamps (and without
+// the thread number of trace lines).
+inline QStringList LogLines(const QString &AFileName)
+{
+    QFile f(AFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray raw = f.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
+    QStringList out;
+    for (QString line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        line = line.section(u'\t', 1);
+        if (!line.startsWith(QStringLiteral("ERROR: ")) && !line.startsWith(QStringLiteral("WARNING: ")))
+            line = line.section(u' ', 1);
+        out << line;
+    }
+    return out;
+}
+
+inline QStringList EventTexts(TTLXGameEventListBox *ABox)
+{
+    QStringList out;
+    for (PVirtualNode n = ABox->TreeList()->GetFirst(); n; n = ABox->TreeList()->GetNextSibling(n))
+        out << ABox->TreeList()->GetNodeData<TGameEventRecord>(n)->FText;
+    return out;
+}
+
+} // namespace tlx::testing

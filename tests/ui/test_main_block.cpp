@@ -1,0 +1,266 @@
+#include "foundation/access_manager.h"
+#include "foundation/log_files.h"
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/utils.h"
+#include "foundation/version_info.h"
+#include "foundation/widgets/application.h"
+#include "foundation/widgets/frm_access_password.h"
+#include "foundation/widgets/modal_answer.h"
+#include "support_shell.h"
+#include "ui/main_block.h"
+#include "ui/main_form.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zlib.h>
+
+using namespace tlx;
+using tlx::testing::AnswerNextWindow;
+using tlx::testing::LogLines;
+
+namespace {
+
+void clickIn(QWidget *w, const QString &button) { w->findChild<QPushButton *>(button)->click(); }
+
+// Closes the main window once it is up, confirming the question.
+void closeMainWindowWhenShown(bool *ASeen = nullptr)
+{
+    AnswerNextWindow(QStringLiteral("MainForm"), [ASeen](QWidget *w) {
+        if (ASeen)
+            *ASeen = true;
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"), [](QWidget *d) { clickIn(d, QStringLiteral("Yes")); });
+        w->close();
+    });
+}
+
+} // namespace
+
+class TestMainBlock : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir runtime;
+    std::unique_ptr<QTemporaryDir> home;
+
+    QString dir() const { return home->path() + u'/'; }
+    void writePasswordFile(const QByteArray &raw, bool compress = true)
+    {
+        QByteArray bytes = raw;
+        if (compress) {
+            uLongf size = compressBound(uLong(raw.size()));
+            bytes.resize(qsizetype(size));
+            compress2(reinterpret_cast<Bytef *>(bytes.data()), &size, reinterpret_cast<const Bytef *>(raw.constData()),
+                      uLong(raw.size()), Z_DEFAULT_COMPRESSION);
+            bytes.resize(qsizetype(size));
+        }
+        QDir().mkpath(dir() + QStringLiteral("Plugins"));
+        QFile f(dir() + QStringLiteral("Plugins/sysfile3.asz"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The log of the run, read after the run's units were freed.
+    QStringList runAndLog(const TProgramHooks &hooks = {}, int *rc = nullptr)
+    {
+        const int r = RunMainBlock(hooks);
+        if (rc)
+            *rc = r;
+        const QString name = GetLogFile()->FileName();
+        FreeLogFile();
+        return LogLines(name);
+    }
+    static bool anyMainFormAlive()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TMainForm *>(w))
+                return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        ReadVersionInfo();
+    }
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        SetExeDir(home->path());
+    }
+    void cleanup()
+    {
+        tlx::testing::CancelPendingAnswers();
+        FreeSettingManagers();
+        FreeAccessManager();
+        FreeLogFile();
+        FreeManagerLanguage();
+        home.reset();
+    }
+
+    void lockLivesInTheRuntimeFolder()
+    {
+        QCOMPARE(InstanceLockFileName(), runtime.path() + QStringLiteral("/TulexBrimwel.lock"));
+    }
+
+    void secondInstanceEndsSilently()
+    {
+        QLockFile first(InstanceLockFileName());
+        QVERIFY(first.tryLock(0));
+        bool windowSeen = false;
+        AnswerNextWindow(QStringLiteral("MainForm"), [&](QWidget *w) {
+            windowSeen = true;
+            w->close();
+        });
+        int rc = -1;
+        const QStringList lines = runAndLog({}, &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(lines, QStringList{QStringLiteral("Run application")});
+        QVERIFY(!windowSeen);
+        QVERIFY(!anyMainFormAlive());
+    }
+
+    void aLongRunningFirstInstanceStillHoldsTheLock()
+    {
+        QLockFile first(InstanceLockFileName());
+        QVERIFY(first.tryLock(0));
+        // An hour old: age alone must not make the lock stale.
+        QFile lockFile(InstanceLockFileName());
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        lockFile.close();
+        QCOMPARE(runAndLog(), QStringList{QStringLiteral("Run application")});
+    }
+
+    void accessOffRunsTheMainWindowWithoutLogin()
+    {
+        bool loginSeen = false;
+        AnswerNextWindow(QStringLiteral("formAccessPassword"), [&](QWidget *w) {
+            loginSeen = true;
+            clickIn(w, QStringLiteral("btnCancel"));
+        });
+        bool mainSeen = false;
+        closeMainWindowWhenShown(&mainSeen);
+        int rc = -1;
+        const QStringList lines = runAndLog({}, &rc);
+        QCOMPARE(rc, 0);
+        QVERIFY(mainSeen);
+        QVERIFY(!loginSeen);
+        QCOMPARE(lines.first(), QStringLiteral("Run application"));
+        QVERIFY(lines.contains(QStringLiteral("Start Tulex v %1 mode: \"Indoor\"").arg(GetProgramVersionText())));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 (QStringList{QStringLiteral("Stop Tulex v %1 mode: \"Indoor\"").arg(GetProgramVersionText()),
+                              QStringLiteral("Exit application")}));
+        QVERIFY(!anyMainFormAlive());
+        // The lock is free again for the next start.
+        QLockFile next(InstanceLockFileName());
+        QVERIFY(next.tryLock(0));
+    }
+
+    void cancelledLoginCreatesNoMainWindow()
+    {
+        TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QStringLiteral("op"));
+        FreeAccessManager();
+        AnswerNextWindow(QStringLiteral("formAccessPassword"),
+                         [](QWidget *w) { clickIn(w, QStringLiteral("btnCancel")); });
+        bool mainSeen = false;
+        closeMainWindowWhenShown(&mainSeen);
+        const QStringList lines = runAndLog();
+        QVERIFY(!mainSeen);
+        QCOMPARE(lines.first(), QStringLiteral("Run application"));
+        QCOMPARE(lines.last(), QStringLiteral("Exit application"));
+        QVERIFY(lines.filter(QStringLiteral("Start ")).isEmpty());
+        QVERIFY(!anyMainFormAlive());
+    }
+
+    void loginThenMainWindow()
+    {
+        TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QStringLiteral("op"));
+        FreeAccessManager();
+        AnswerNextWindow(QStringLiteral("formAccessPassword"), [](QWidget *w) {
+            auto *f = static_cast<TformAccessPassword *>(w);
+            f->edtPasswordEdit->setText(QStringLiteral("op"));
+            f->btnOk->click();
+        });
+        bool mainSeen = false;
+        TTLXAccessMode modeAtStart = amOff;
+        closeMainWindowWhenShown(&mainSeen);
+        TProgramHooks hooks;
+        hooks.OnMainFormCreated = [&](TMainForm *) { modeAtStart = GetAccessManager()->CurrentAccessMode(); };
+        const QStringList lines = runAndLog(hooks);
+        QVERIFY(mainSeen);
+        QCOMPARE(modeAtStart, amOperator);
+        QCOMPARE(lines.last(), QStringLiteral("Exit application"));
+    }
+
+    void damagedPasswordFileIsReportedAndFailsClosed()
+    {
+        writePasswordFile("not a zlib stream", false);
+        QString shown;
+        bool emptyRefused = false;
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&](QWidget *d) {
+            shown = d->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            clickIn(d, QStringLiteral("OK"));
+            // Then the login: an empty operator password must not open it.
+            AnswerNextWindow(QStringLiteral("formAccessPassword"), [&](QWidget *w) {
+                auto *f = static_cast<TformAccessPassword *>(w);
+                AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&](QWidget *q) {
+                    emptyRefused = true;
+                    clickIn(q, QStringLiteral("No"));
+                });
+                f->btnOk->click();
+            });
+        });
+        const QStringList lines = runAndLog();
+        QVERIFY(shown.contains(QStringLiteral("sysfile3.asz")));
+        QVERIFY(emptyRefused);
+        QCOMPARE(lines.last(), QStringLiteral("Exit application"));
+        QCOMPARE(lines.filter(QStringLiteral("ERROR: The access password file")).size(), 1);
+    }
+
+    void fatalStartupFailureEndsAtOnce()
+    {
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"), [](QWidget *d) { clickIn(d, QStringLiteral("OK")); });
+        bool mainSeen = false;
+        AnswerNextWindow(QStringLiteral("MainForm"), [&](QWidget *w) {
+            mainSeen = true;
+            w->close();
+        });
+        TProgramHooks hooks;
+        hooks.OnMainFormCreated = [](TMainForm *f) {
+            f->SetDeviceServerStart([] { throw std::runtime_error("port in use"); }, 4050);
+        };
+        int rc = -1;
+        const QStringList lines = runAndLog(hooks, &rc);
+        QCOMPARE(rc, 1);
+        QVERIFY(!mainSeen);
+        QVERIFY(lines.contains(QStringLiteral("ERROR: Error active Server Proto (Port: 4050)")));
+        QVERIFY(!lines.contains(QStringLiteral("Exit application")));
+        QVERIFY(!anyMainFormAlive());
+    }
+
+    void exceptionAroundTheMainWindowIsLoggedAndTheProgramEnds()
+    {
+        TProgramHooks hooks;
+        hooks.OnMainFormCreated = [](TMainForm *) { throw std::runtime_error("broken"); };
+        int rc = -1;
+        const QStringList lines = runAndLog(hooks, &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"ERROR: Error MainForm", "Exit application"}));
+        QVERIFY(!anyMainFormAlive());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestMainBlock test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_main_block.moc"

@@ -1,0 +1,277 @@
+#include "foundation/log_files.h"
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/utils.h"
+#include "foundation/version_info.h"
+#include "foundation/widgets/application.h"
+#include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/modal_answer.h"
+#include "support_shell.h"
+#include "ui/main_form.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+using namespace tlx;
+using tlx::testing::AnswerNextWindow;
+using tlx::testing::EventTexts;
+using tlx::testing::LogLines;
+
+namespace {
+
+// Presses a message dialog's button once it is up and keeps its text.
+void answerDialog(const QString &AButton, QString *AText = nullptr)
+{
+    AnswerNextWindow(QStringLiteral("MessageDlgEx"), [AButton, AText](QWidget *w) {
+        if (AText)
+            *AText = w->findChild<QLabel *>(QStringLiteral("Message"))->text();
+        w->findChild<QPushButton *>(AButton)->click();
+    });
+}
+
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("escaped");
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+    QString logName;
+
+    QString dir() const { return home->path() + u'/'; }
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList log()
+    {
+        GetLogFile()->Flush();
+        return LogLines(GetLogFile()->FileName());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ReadVersionInfo();
+        InitExceptionTracking();
+    }
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        SetExeDir(home->path());
+    }
+    void cleanup()
+    {
+        tlx::testing::CancelPendingAnswers();
+        FreeSettingManagers();
+        FreeAccessManager();
+        FreeLogFile();
+        FreeManagerLanguage();
+        home.reset();
+    }
+
+    void initializeMakesTempCaptionAndLists_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("no config") << QByteArray() << "\"Indoor\"";
+        QTest::newRow("Tulex") << QByteArray("[Config_Server]\r\nversion_type=Tulex\r\n") << "\"Indoor\"";
+        QTest::newRow("NoTulex") << QByteArray("[Config_Server]\r\nversion_type=NoTulex\r\n") << "\"Outdoor\"";
+    }
+    void initializeMakesTempCaptionAndLists()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, mode);
+        if (!config.isEmpty())
+            writeFile(QStringLiteral("config.ini"), config);
+        QVERIFY(!QDir(dir() + QStringLiteral("Temp")).exists());
+        const QString caption = QStringLiteral("Tulex v ") + VersionTextOf(QStringLiteral(TLX_VERSION_TEXT))
+                                + QStringLiteral(" mode: ") + mode;
+        {
+            TMainForm form;
+            QVERIFY(form.Initialize());
+            QVERIFY(QDir(dir() + QStringLiteral("Temp")).exists());
+            QCOMPARE(form.windowTitle(), caption);
+            QCOMPARE(ExceptionProgramCaption(), caption);
+            QVERIFY(log().contains(QStringLiteral("Start ") + caption));
+            QCOMPARE(form.GameID(), quint32(12345));
+            QVERIFY(!form.IsGamePlay());
+            QCOMPARE(MainForm(), &form);
+            QCOMPARE(form.SystemEventList()->MaxEventCount(), 1000);
+            QCOMPARE(form.GameEventList()->MaxEventCount(), 1000);
+            QCOMPARE(EventTexts(form.SystemEventList()), (QStringList{"Запуск серверов", "Запуск программы"}));
+            QCOMPARE(form.GameEventList()->parentWidget(), form.Panel81);
+            MainForm()->TLXGameEventListBox()->AddEvent(QStringLiteral("kit 5 online"));
+            QCOMPARE(EventTexts(form.GameEventList()), QStringList{QStringLiteral("kit 5 online")});
+        }
+        QCOMPARE(MainForm(), nullptr);
+        // Removed again at exit because it stayed empty; the settings saved.
+        QVERIFY(!QDir(dir() + QStringLiteral("Temp")).exists());
+        QVERIFY(QFile::exists(dir() + QStringLiteral("config.ini")));
+        QCOMPARE(log().last(), QStringLiteral("Stop ") + caption);
+    }
+
+    void existingTempIsKeptWhenNotEmpty()
+    {
+        QDir().mkpath(dir() + QStringLiteral("Temp"));
+        writeFile(QStringLiteral("Temp/left.tmp"), "x");
+        {
+            TMainForm form;
+            QVERIFY(form.Initialize());
+        }
+        QVERIFY(QFile::exists(dir() + QStringLiteral("Temp/left.tmp")));
+        const QStringList lines = log();
+        QVERIFY(lines.contains(QStringLiteral("ERROR: RmDir: \"") + dir()
+                               + QStringLiteral("Temp\" Error:Directory not empty")));
+        QVERIFY(lines.last().startsWith(QStringLiteral("Stop ")));
+    }
+
+    void tempThatCannotBeMadeEndsTheStart()
+    {
+        // The program folder itself is missing, so "Temp" cannot be made.
+        const QString missing = dir() + QStringLiteral("gone/");
+        SetExeDir(missing);
+        const QString expected = QStringLiteral("MkDir: \"") + missing + QStringLiteral("Temp\" Error:No such file or directory");
+        QString shown;
+        answerDialog(QStringLiteral("OK"), &shown);
+        bool ok = true;
+        {
+            TMainForm form;
+            ok = form.Initialize();
+        }
+        QVERIFY(!ok);
+        QCOMPARE(shown, expected);
+        QVERIFY(log().contains(QStringLiteral("ERROR: ") + expected));
+    }
+
+    void deviceServerThatCannotListenEndsTheStart()
+    {
+        // Another program holds the data port.
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = other.localPort();
+        QString shown;
+        answerDialog(QStringLiteral("OK"), &shown);
+        bool ok = true;
+        {
+            TMainForm form;
+            form.SetDeviceServerStart(
+                [port] {
+                    QUdpSocket s;
+                    if (!s.bind(QHostAddress::LocalHost, port))
+                        throw std::runtime_error("bind failed");
+                },
+                port);
+            ok = form.Initialize();
+        }
+        QVERIFY(!ok);
+        const QString expected = QStringLiteral("Error active Server Proto (Port: %1)").arg(port);
+        QCOMPARE(shown, expected);
+        QVERIFY(log().contains(QStringLiteral("ERROR: ") + expected));
+    }
+
+    void deviceServerStartsLast()
+    {
+        bool listsMade = false;
+        TMainForm form;
+        form.SetDeviceServerStart([&] { listsMade = form.SystemEventList() && MainForm() == &form; }, 4050);
+        QVERIFY(form.Initialize());
+        QVERIFY(listsMade);
+    }
+
+    void closeAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("Yes") << "Yes" << true;
+        QTest::newRow("No") << "No" << false;
+    }
+    void closeAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setGeometry(40, 50, 900, 600);
+        QSignalSpy spy(&form, &TMainForm::Closed);
+        QString question;
+        answerDialog(answer, &question);
+        form.close();
+        QCOMPARE(question, QStringLiteral("Вы действительно хотите закрыть программу?"));
+        QCOMPARE(form.IsClosed(), closed);
+        QCOMPARE(form.isVisible(), !closed);
+        QCOMPARE(spy.count(), closed ? 1 : 0);
+        if (closed)
+            QCOMPARE(GetProfileSettingManager()->AppBounds().ToQRect(), QRect(40, 50, 900, 600));
+    }
+
+    void storedBounds_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("inside") << QRect(100, 80, 800, 600) << QPoint(100, 80);
+        QTest::newRow("left beyond the screen") << QRect(100000, 80, 800, 600) << QPoint(0, 80);
+        QTest::newRow("negative top") << QRect(100, -300, 800, 600) << QPoint(100, 0);
+    }
+    void storedBounds()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QPoint, topLeft);
+        GetProfileSettingManager()->SetAppBounds(TRect::FromQRect(stored));
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        QCOMPARE(form.geometry().topLeft(), topLeft);
+        QCOMPARE(form.FormBoundsRect().topLeft(), topLeft);
+    }
+
+    void storedBoundsAllZeroKeepTheDesignedSize()
+    {
+        GetProfileSettingManager()->SetAppBounds(TRect{});
+        TMainForm form;
+        const QSize designed = form.size();
+        QVERIFY(form.Initialize());
+        QCOMPARE(form.geometry(), QRect(QPoint(0, 0), designed));
+    }
+
+    void exceptionInTheEventLoopOpensTheReport()
+    {
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        bool reported = false;
+        AnswerNextWindow(QStringLiteral("frmExceptManager"), [&](QWidget *w) {
+            reported = w->windowTitle().endsWith(form.Caption());
+            w->close();
+        });
+        Thrower target;
+        QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+        QTRY_VERIFY(reported);
+        QCOMPARE(LastExceptionMessage(), QStringLiteral("escaped"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestMainForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_main_form.moc"
