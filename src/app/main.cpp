@@ -1,9 +1,12 @@
 // Entry point: the application object and the program folder; the rest of
 // the start-up and shut-down order is the program shell's.
 
+#include "foundation/log_files.h"
 #include "foundation/utils.h"
 #include "foundation/widgets/application.h"
+#include "protocol/manager_proto_server.h"
 #include "ui/main_block.h"
+#include "ui/main_form.h"
 
 #include <QCommandLineParser>
 
@@ -23,9 +26,19 @@ int main(int argc, char *argv[])
 
     tlx::TProgramHooks hooks;
     // The device server's listeners start last in the main window's
-    // initialisation:
-    //   hooks.OnMainFormCreated = [](tlx::TMainForm *f) {
-    //       f->SetDeviceServerStart([] { GetManagerProtoServer()->Start(); }, <UDP data port>);
-    //   };
+    // initialisation. The failure's own text names the port that failed
+    // (the data, discovery or TCP port); the main window then reports it.
+    hooks.OnMainFormCreated = [](tlx::TMainForm *AForm) {
+        AForm->SetDeviceServerStart(
+            [] {
+                try {
+                    tlx::GetManagerProtoServer()->Start();
+                } catch (const tlx::Exception &e) {
+                    tlx::GetLogFile()->WriteError(e.Message());
+                    throw;
+                }
+            },
+            tlx::GetManagerProtoServer()->UDPDataPort());
+    };
     return tlx::RunProgram(hooks);
 }

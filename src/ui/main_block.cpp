@@ -13,6 +13,7 @@
 #include "foundation/widgets/fonts_manager.h"
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
+#include "protocol/manager_proto_server.h"
 #include "ui/main_form.h"
 
 #include <QDir>
@@ -143,6 +144,7 @@ int RunProgram(const TProgramHooks &AHooks)
     ClearVersionInfo();
     FreeSettingManagers();
     FreeAccessManager();
+    FreeManagerProtoServer();
     RemoveFonts();
     FreeLogFile();
     FreeManagerLanguage();
