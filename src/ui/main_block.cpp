@@ -135,9 +135,8 @@ int RunProgram(const TProgramHooks &AHooks)
 
     const int rc = RunMainBlock(AHooks);
 
-    // Finalisation in reverse order. The start dispatch, the sound manager
-    // and the device server are freed here by their parts, after the access
-    // manager and before the fonts.
+    // Finalisation in reverse order. The start dispatch and the sound
+    // manager are freed here by their parts, before the access manager.
     DoneExceptionTracking();
     FreePleaseWaitForm();
     ClearExceptionTexts();

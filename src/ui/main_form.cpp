@@ -62,9 +62,11 @@ QWidget *namedPanel(const QString &AName, const QString &ATitle, QWidget *AParen
 } // namespace
 
 TMainForm::TMainForm(QWidget *AParent)
-    : QMainWindow(AParent)
+    : TForm(AParent)
 {
     setObjectName(QStringLiteral("MainForm"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
     // FormCreate: every exception that reaches the event loop opens the
     // exception report.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
@@ -77,8 +79,7 @@ void TMainForm::BuildLayout()
 {
     // The window's pages come with the parts that fill them; until then the
     // two event lists sit side by side.
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("pnlMain"));
+    auto *central = this;
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, QColor(51, 49, 50));
     pal.setColor(QPalette::WindowText, QColor(211, 211, 211));
@@ -91,7 +92,6 @@ void TMainForm::BuildLayout()
     splitter->addWidget(pnlSystemEvents->parentWidget());
     auto *layout = new QHBoxLayout(central);
     layout->addWidget(splitter);
-    setCentralWidget(central);
 }
 
 TMainForm::~TMainForm()
@@ -221,9 +221,11 @@ bool TMainForm::Initialize()
     return true;
 }
 
+void TMainForm::reject() { close(); }
+
 void TMainForm::showEvent(QShowEvent *AEvent)
 {
-    QMainWindow::showEvent(AEvent);
+    TForm::showEvent(AEvent);
     if (FClosed || FShown)
         return;
     FShown = true;
@@ -252,7 +254,7 @@ void TMainForm::changeEvent(QEvent *AEvent)
     // Before a maximise the normal bounds are remembered.
     if (AEvent->type() == QEvent::WindowStateChange && !isMaximized())
         FFormBoundsRect = geometry();
-    QMainWindow::changeEvent(AEvent);
+    TForm::changeEvent(AEvent);
 }
 
 void TMainForm::SaveWindowBounds()

@@ -8,9 +8,8 @@
 // is the shut-down of the window. GUI thread only.
 
 #include "foundation/access_manager.h"
+#include "foundation/widgets/forms.h"
 #include "game/main_form_services.h"
-
-#include <QMainWindow>
 
 #include <functional>
 #include <memory>
@@ -22,7 +21,7 @@ namespace tlx {
 class TTLXGameEventListBox;
 class TTLXSystemEventListBox;
 
-class TMainForm : public QMainWindow, public IMainForm
+class TMainForm : public TForm, public IMainForm
 {
     Q_OBJECT
 public:
@@ -84,6 +83,9 @@ public:
     // The bounds the window has when not maximised.
     QRect FormBoundsRect() const { return FFormBoundsRect; }
     void LoadWindowBounds();
+
+    // Escape and the window menu close through the close question too.
+    void reject() override;
 
 signals:
     // The operator confirmed closing: the window's run is over.

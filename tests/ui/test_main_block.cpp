@@ -7,6 +7,7 @@
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/modal_answer.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "support_shell.h"
 #include "ui/main_block.h"
 #include "ui/main_form.h"
@@ -143,7 +144,7 @@ private slots:
         bool loginSeen = false;
         AnswerNextWindow(QStringLiteral("formAccessPassword"), [&](QWidget *w) {
             loginSeen = true;
-            clickIn(w, QStringLiteral("btnCancel"));
+            QTest::mouseClick(static_cast<TformAccessPassword *>(w)->btnCancel, Qt::LeftButton);
         });
         bool mainSeen = false;
         closeMainWindowWhenShown(&mainSeen);
@@ -168,7 +169,7 @@ private slots:
         TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QStringLiteral("op"));
         FreeAccessManager();
         AnswerNextWindow(QStringLiteral("formAccessPassword"),
-                         [](QWidget *w) { clickIn(w, QStringLiteral("btnCancel")); });
+                         [](QWidget *w) { QTest::mouseClick(static_cast<TformAccessPassword *>(w)->btnCancel, Qt::LeftButton); });
         bool mainSeen = false;
         closeMainWindowWhenShown(&mainSeen);
         const QStringList lines = runAndLog();
@@ -186,7 +187,7 @@ private slots:
         AnswerNextWindow(QStringLiteral("formAccessPassword"), [](QWidget *w) {
             auto *f = static_cast<TformAccessPassword *>(w);
             f->edtPasswordEdit->setText(QStringLiteral("op"));
-            f->btnOk->click();
+            QTest::mouseClick(f->btnOk, Qt::LeftButton);
         });
         bool mainSeen = false;
         TTLXAccessMode modeAtStart = amOff;
@@ -214,7 +215,7 @@ private slots:
                     emptyRefused = true;
                     clickIn(q, QStringLiteral("No"));
                 });
-                f->btnOk->click();
+                QTest::mouseClick(f->btnOk, Qt::LeftButton);
             });
         });
         const QStringList lines = runAndLog();

@@ -224,6 +224,21 @@ private slots:
             QCOMPARE(GetProfileSettingManager()->AppBounds().ToQRect(), QRect(40, 50, 900, 600));
     }
 
+    void escapeNeitherClosesNorAsks()
+    {
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QString question;
+        answerDialog(QStringLiteral("No"), &question);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(question.isEmpty());
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.IsClosed());
+    }
+
     void storedBounds_data()
     {
         QTest::addColumn<QRect>("stored");

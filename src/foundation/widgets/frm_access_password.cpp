@@ -2,6 +2,7 @@
 
 #include "foundation/access_manager.h"
 #include "foundation/widgets/dialogs.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "foundation/translate_language.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 
 namespace tlx {
@@ -17,6 +17,34 @@ namespace tlx {
 namespace {
 const QColor kFormColor(28, 27, 27);
 const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+// The buttons' pictures, one per state, drawn here rather than shipped.
+QPixmap buttonPicture(const QColor &AFill, const QColor &ALine)
+{
+    QPixmap pm(96, 30);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ALine, 1.5));
+    p.setBrush(AFill);
+    p.drawRoundedRect(QRectF(pm.rect()).adjusted(1, 1, -1, -1), 4, 4);
+    return pm;
+}
+
+TSpriteButton *newButton(QWidget *AParent, const QString &AName, const QString &ACaption)
+{
+    auto *b = new TSpriteButton(AParent);
+    b->setObjectName(AName);
+    b->SetPictureNormal(buttonPicture(QColor(64, 62, 63), kSilver));
+    b->SetPictureFocused(buttonPicture(QColor(88, 86, 87), Qt::white));
+    b->SetPicturePressed(buttonPicture(QColor(40, 39, 39), Qt::white));
+    b->SetPictureDisabled(buttonPicture(QColor(45, 44, 44), QColor(90, 90, 90)));
+    b->SetCaption(ACaption);
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::WindowText, kSilver);
+    b->setPalette(pal);
+    return b;
+}
 
 void silverText(QWidget *w)
 {
@@ -71,18 +99,14 @@ TformAccessPassword::TformAccessPassword(TTLXAccessManager *AManager, QWidget *A
     edtPasswordEdit->setEchoMode(QLineEdit::Password);
     edtPasswordEdit->setGeometry(124, 92, 190, 24);
 
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setAutoDefault(false);
-    btnOk->setGeometry(64, 140, 96, 30);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    btnCancel->setGeometry(174, 140, 96, 30);
+    btnOk = newButton(this, QStringLiteral("btnOk"), QStringLiteral("OK"));
+    btnOk->move(64, 140);
+    btnCancel = newButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnCancel->move(174, 140);
 
-    connect(btnOk, &QPushButton::clicked, this, &TformAccessPassword::TryLogin);
+    btnOk->OnClick = [this](QObject *) { TryLogin(); };
     connect(edtPasswordEdit, &QLineEdit::returnPressed, this, &TformAccessPassword::TryLogin);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnCancel->OnClick = [this](QObject *) { reject(); };
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -9,10 +9,10 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tlx {
 
+class TSpriteButton;
 class TTLXAccessManager;
 
 class TformAccessPassword : public QDialog
@@ -26,8 +26,8 @@ public:
     QLabel *lblPasswordCaption = nullptr;
     QComboBox *cbxAccessModeList = nullptr;
     QLineEdit *edtPasswordEdit = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
+    TSpriteButton *btnOk = nullptr;
+    TSpriteButton *btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

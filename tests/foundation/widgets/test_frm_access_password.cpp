@@ -2,6 +2,7 @@
 #include "foundation/utils.h"
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/modal_answer.h"
+#include "foundation/widgets/sprite_btn.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,7 +59,7 @@ private slots:
             echo = f->edtPasswordEdit->echoMode();
             focused = f->edtPasswordEdit->hasFocus();
             QCOMPARE(f->size(), QSize(334, 190));
-            f->btnCancel->click();
+            QTest::mouseClick(f->btnCancel, Qt::LeftButton);
         });
         QCOMPARE(items, (QStringList{"Владелец", "Администратор", "Оператор"}));
         QCOMPARE(index, 2);
@@ -119,7 +120,7 @@ private slots:
                     dlg->findChild<QPushButton *>(QStringLiteral("No"))->click();
             });
             f->edtPasswordEdit->setText(QStringLiteral("nope"));
-            f->btnOk->click();
+            QTest::mouseClick(f->btnOk, Qt::LeftButton);
         });
         QCOMPARE(r, int(QDialog::Rejected));
         QCOMPARE(manager->CurrentAccessMode(), amOff);
@@ -127,7 +128,7 @@ private slots:
 
     void cancelButtonCancels()
     {
-        QCOMPARE(runForm([](TformAccessPassword *f) { f->btnCancel->click(); }), int(QDialog::Rejected));
+        QCOMPARE(runForm([](TformAccessPassword *f) { QTest::mouseClick(f->btnCancel, Qt::LeftButton); }), int(QDialog::Rejected));
         QCOMPARE(manager->CurrentAccessMode(), amOff);
     }
 };
