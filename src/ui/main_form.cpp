@@ -9,6 +9,7 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "protocol/tvout_manager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,6 +106,8 @@ TMainForm::~TMainForm()
     if (MainForm() == this)
         SetMainForm(nullptr);
 
+    fTVOutServer.reset();
+
     FGameEventLog.reset();
     FSystemEventLog.reset();
     delete FTLXGameEventListBox;
@@ -183,8 +186,12 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->SetMaxEventCount(1000);
     FSystemEventLog = std::make_unique<TEventListLog>(FTLXSystemEventListBox);
 
-    // 15.-20. Fiscal log list, tagger parameter list, TV-output server,
-    // access settings tab, chart titles, debug controls.
+    // 15.-16. Fiscal log list, tagger parameter list.
+
+    // 17. The TV-output server, not yet listening.
+    fTVOutServer = std::make_unique<TTVOutServer>();
+
+    // 18.-20. Access settings tab, chart titles, debug controls.
 
     // 21. The game state.
     FBilStartIgra = false;
@@ -232,6 +239,20 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     // Panel stacking, language, mode-dependent controls, statistics pages,
     // sound controls, background music and TV output join with their parts.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
+    if (GetProfileSettingManager()->tvout_auto_connect())
+        TVOUTActive(true);
+}
+
+void TMainForm::TVOUTActive(bool AValue)
+{
+    if (!fTVOutServer)
+        return;
+    if (AValue) {
+        fTVOutServer->SetServerPort(GetProfileSettingManager()->tvout_server_port());
+        fTVOutServer->Start();
+    } else {
+        fTVOutServer->Stop();
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)

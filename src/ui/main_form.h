@@ -20,6 +20,7 @@ namespace tlx {
 
 class TTLXGameEventListBox;
 class TTLXSystemEventListBox;
+class TTVOutServer;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -78,6 +79,11 @@ public:
     TTLXGameEventListBox *GameEventList() const { return FTLXGameEventListBox; }
     TTLXSystemEventListBox *SystemEventList() const { return FTLXSystemEventListBox; }
 
+    // The TV-output server (made by Initialize, not listening until
+    // started); TVOUTActive starts it on the profile's port, or stops it.
+    TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
+    void TVOUTActive(bool AValue);
+
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
     // The bounds the window has when not maximised.
@@ -118,6 +124,7 @@ private:
     quint16 FUdpDataPort = 4050;
     std::unique_ptr<IEventLog> FGameEventLog;
     std::unique_ptr<IEventLog> FSystemEventLog;
+    std::unique_ptr<TTVOutServer> fTVOutServer;
 };
 
 } // namespace tlx

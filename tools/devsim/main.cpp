@@ -3,6 +3,7 @@
 // simulates; a new kind of simulated peer adds one such group.
 
 #include "devsim/simulator.h"
+#include "devsim/tvout_client.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -185,6 +186,42 @@ struct TDeviceOptions
     }
 };
 
+// ---- A TV-output application ---------------------------------------------
+
+struct TTvOutOptions
+{
+    QCommandLineOption Port{"tvout", "Connect as a TV-output application to the program's TV-output port PORT "
+                                     "(the profile's [TVOut] server_port, default 35690) at --server "
+                                     "(default 127.0.0.1).",
+                            "PORT"};
+    QCommandLineOption Serial{"tvout-serial", "Serial number of its hello (default 1).", "N", "1"};
+    QCommandLineOption Model{"tvout-model", "Device model of its hello (default \"devsim TV\").", "TEXT",
+                             "devsim TV"};
+    QCommandLineOption Ping{"tvout-ping", "It pings every MS milliseconds; 0 never (default 1000).", "MS", "1000"};
+
+    void Add(QCommandLineParser &AParser) { AParser.addOptions({Port, Serial, Model, Ping}); }
+    bool Wanted(const QCommandLineParser &AParser) const { return AParser.isSet(Port); }
+
+    void Start(const QCommandLineParser &AParser, const TCommonOptions &ACommon, QObject *AOwner)
+    {
+        QHostAddress server(QHostAddress::LocalHost);
+        if (AParser.isSet(ACommon.Server) && !server.setAddress(AParser.value(ACommon.Server)))
+            Fail(QStringLiteral("bad address for --server: %1").arg(AParser.value(ACommon.Server)));
+        TTvOutClient::TIdentity id;
+        id.SerialNumber = AParser.value(Serial).toInt();
+        id.DeviceModel = AParser.value(Model).toUtf8();
+        const int ping = AParser.value(Ping).toInt();
+        auto *client = new TTvOutClient(id, ping > 0 ? ping : 1000, AOwner);
+        client->SetPinging(ping > 0);
+        const bool quiet = AParser.isSet(ACommon.Quiet);
+        client->OnLine = [quiet](const QString &ALine) {
+            if (!quiet)
+                Print(QStringLiteral("tvout: ") + ALine);
+        };
+        client->Connect(server, PortOption(AParser, Port));
+    }
+};
+
 TSimulator *GSimulator = nullptr;
 
 void Summary()
@@ -213,13 +250,18 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     TCommonOptions common;
     TDeviceOptions devices;
+    TTvOutOptions tvout;
     common.Add(parser);
     devices.Add(parser);
+    tvout.Add(parser);
     parser.process(app);
 
-    if (!devices.Wanted(parser))
+    if (!devices.Wanted(parser) && !tvout.Wanted(parser))
         Fail(QStringLiteral("nothing to simulate (see --help)"));
-    GSimulator = devices.Start(parser, common, &app);
+    if (devices.Wanted(parser))
+        GSimulator = devices.Start(parser, common, &app);
+    if (tvout.Wanted(parser))
+        tvout.Start(parser, common, &app);
 
     if (parser.isSet(common.Duration))
         QTimer::singleShot(int(parser.value(common.Duration).toDouble() * 1000), &app, &QCoreApplication::quit);

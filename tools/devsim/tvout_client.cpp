@@ -113,8 +113,10 @@ void TTvOutClient::LinkUp()
     hello->SetReleaseVer(FIdentity.ReleaseVer);
     hello->SetDeviceModel(FIdentity.DeviceModel);
     FConnection->SendCmd(cTvOutHelloCmd, hello);
-    FConnection->SendCmd(cTvOutPingCmd);
-    FPingTimer.start();
+    if (FPinging) {
+        FConnection->SendCmd(cTvOutPingCmd);
+        FPingTimer.start();
+    }
 }
 
 void TTvOutClient::Disconnect()
@@ -131,9 +133,10 @@ bool TTvOutClient::IsConnected() const
 
 void TTvOutClient::SetPinging(bool AValue)
 {
+    FPinging = AValue;
     if (!AValue)
         FPingTimer.stop();
-    else if (FConnection)
+    else if (FConnection && !FConnection->IsClosed())
         FPingTimer.start();
 }
 

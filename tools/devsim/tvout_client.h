@@ -40,7 +40,7 @@ public:
     void Connect(const QHostAddress &AServer, uint16_t APort);
     void Disconnect();
     bool IsConnected() const;
-    // Pings stop (a client gone quiet) or start again.
+    // Pings stop (a client gone quiet) or start again; also before Connect.
     void SetPinging(bool AValue);
 
     int PingsReceived() const { return FPingsReceived; }
@@ -57,6 +57,7 @@ private:
     QTcpSocket *FSocket = nullptr;
     IProtoConnection FConnection;
     int FPingsReceived = 0;
+    bool FPinging = true;
 };
 
 } // namespace tlx

@@ -1,0 +1,116 @@
+// The main window's TV-output server: made by Initialize, started at the
+// first showing when the profile says so, on the profile's port; a TV
+// client (spoken to by hand here) is registered, pinged and let go at the
+// end. Only 127.0.0.1 is used.
+
+#include "foundation/log_files.h"
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/utils.h"
+#include "foundation/version_info.h"
+#include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/modal_answer.h"
+#include "protocol/tvout_manager.h"
+#include "ui/main_form.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tlx;
+
+namespace {
+
+uint16_t FreeLocalPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QByteArray HelloFrame(int32_t ASerial)
+{
+    auto hello = NewTvOutHelloMessage();
+    hello->SetSerialNumber(ASerial);
+    hello->SetDeviceModel("Screen");
+    const QByteArray payload = hello->ToByteArray();
+    return QByteArray(1, char(26)) + char(payload.size()) + payload;
+}
+
+} // namespace
+
+class TestMainFormTvout : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> home;
+
+private slots:
+    void initTestCase()
+    {
+        ReadVersionInfo();
+        InitExceptionTracking();
+    }
+    void init()
+    {
+        home = std::make_unique<QTemporaryDir>();
+        SetExeDir(home->path());
+    }
+    void cleanup()
+    {
+        tlx::testing::CancelPendingAnswers();
+        FreeSettingManagers();
+        FreeAccessManager();
+        FreeLogFile();
+        FreeManagerLanguage();
+        home.reset();
+    }
+
+    void autoConnectStartsOnProfilePort()
+    {
+        const uint16_t port = FreeLocalPort();
+        QVERIFY(port != 0);
+        GetProfileSettingManager()->Settvout_auto_connect(true);
+        GetProfileSettingManager()->Settvout_server_port(port);
+        QTcpSocket client;
+        QByteArray received;
+        {
+            TMainForm form;
+            QVERIFY(form.Initialize());
+            QVERIFY(form.TVOUTServer());
+            QVERIFY(!form.TVOUTServer()->Active());
+            form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+            form.show();
+            QVERIFY(form.TVOUTServer()->Active());
+            QCOMPARE(form.TVOUTServer()->ServerPort(), int(port));
+
+            QObject::connect(&client, &QTcpSocket::readyRead, &client, [&] { received += client.readAll(); });
+            client.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(client.waitForConnected(2000));
+            client.write(HelloFrame(42) + QByteArray::fromHex("0100"));
+            QTRY_VERIFY(form.TVOUTServer()->ClientBySerialNumber(42));
+            QCOMPARE(form.TVOUTServer()->ClientBySerialNumber(42)->GetDeviceModel(), QByteArray("Screen"));
+            // What the 3 s timer does: every registered client is pinged.
+            form.TVOUTServer()->PingTick();
+            QTRY_COMPARE(received, QByteArray::fromHex("0100"));
+            form.TVOUTActive(false);
+            QVERIFY(!form.TVOUTServer()->Active());
+        }
+        // Shutting the window down lets the client go.
+        QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void noAutoConnectStaysIdle()
+    {
+        GetProfileSettingManager()->Settvout_auto_connect(false);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.show();
+        QVERIFY(!form.TVOUTServer()->Active());
+    }
+};
+
+QTEST_MAIN(TestMainFormTvout)
+#include "test_main_form_tvout.moc"
