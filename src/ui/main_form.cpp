@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -46,9 +46,10 @@ private:
 
 QString systemErrorText(int AErrno) { return QString::fromLocal8Bit(std::strerror(AErrno)); }
 
-QWidget *namedPanel(const QString &AName, const QString &ATitle, QWidget *AParent)
+QWidget *namedPanel(const QString &AName, QWidget *AParent)
 {
-    auto *box = new QGroupBox(ATitle, AParent);
+    auto *box = new QFrame(AParent);
+    box->setFrameShape(QFrame::StyledPanel);
     box->setObjectName(AName + QStringLiteral("Box"));
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -87,8 +88,8 @@ void TMainForm::BuildLayout()
     central->setPalette(pal);
     central->setAutoFillBackground(true);
     auto *splitter = new QSplitter(Qt::Horizontal, central);
-    Panel81 = namedPanel(QStringLiteral("Panel81"), QStringLiteral("Game events"), splitter);
-    pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), QStringLiteral("System events"), splitter);
+    Panel81 = namedPanel(QStringLiteral("Panel81"), splitter);
+    pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), splitter);
     splitter->addWidget(Panel81->parentWidget());
     splitter->addWidget(pnlSystemEvents->parentWidget());
     auto *layout = new QHBoxLayout(central);
