@@ -148,17 +148,21 @@ void TestUdpLoopback::lossyRelayDeliversEverythingOnceInOrder()
     device->SetProtoDescriptor(deviceSide);
     QVERIFY(device->Open(Local, 65000));  // the device's counter wraps during the test
 
-    // Each side keeps its queue topped up to a limit, as a sender that
-    // respects the send buffer does.
+    // Each side sends bursts of random length, within a limit on what is
+    // queued, as a sender that respects the send buffer does. Bursts of
+    // varied size leave datagrams part-filled, so that a resend after more
+    // was queued overlaps what the other side already has.
     uint32_t upNext = 1, downNext = 1;
+    QRandomGenerator bursts(7);
     QTimer pump;
     pump.setInterval(1);
     connect(&pump, &QTimer::timeout, [&] {
         if (!device->Client().IsOpen())
             return;
-        while (upNext <= MessageCount && device->Client().Pending() < QueueLimit)
+        for (int n = bursts.bounded(1, 200); n > 0 && upNext <= MessageCount && device->Client().Pending() < QueueLimit; --n)
             device->SendCmd(upNext++);
-        while (serverConn && downNext <= MessageCount && serverConn->SendQueueSize() < QueueLimit)
+        for (int n = bursts.bounded(1, 200);
+             n > 0 && serverConn && downNext <= MessageCount && serverConn->SendQueueSize() < QueueLimit; --n)
             serverConn->SendCmd(downNext++);
     });
     pump.start();
