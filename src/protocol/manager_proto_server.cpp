@@ -28,7 +28,12 @@ TDevicesProtoClient::TDevicesProtoClient(TDevTypes ADevTypes)
 {
 }
 
-TDevicesProtoClient::~TDevicesProtoClient() = default;
+TDevicesProtoClient::~TDevicesProtoClient()
+{
+    // A manager that forgot to remove itself must not be called once gone.
+    if (FServer)
+        FServer->fDevicesProtoClientList.removeAll(this);
+}
 
 void TDevicesProtoClient::DoSocketDisconnect(const ITaggerApi &) {}
 void TDevicesProtoClient::PingReceived(const ITaggerApi &) {}
@@ -108,6 +113,8 @@ TManagerProtoServer::~TManagerProtoServer()
 {
     Stop();
     FAllClients.Close();
+    for (TDevicesProtoClient *manager : std::as_const(fDevicesProtoClientList))
+        manager->FServer = nullptr;
     fDevicesProtoClientList.clear();
     // Connections still held elsewhere must not call back into a freed server.
     *FEvents = TTaggerDispatcher();

@@ -156,6 +156,7 @@ public:
     static bool DeviceRange(TDevType AType, int &AMin, int &AMax);
 
 private:
+    friend class TDevicesProtoClient;
     using TTable = QHash<int, IDeviceApi>;
 
     void AssignHandlers();

@@ -159,6 +159,7 @@ private slots:
     void unregistrationRunsWhateverAManagerDoes();
     void managerAddedTwiceIsCalledTwice();
     void groupSendGoesPastAFailingMember();
+    void managerGoneIsNoLongerCalled();
     void udpStartFailureNamesItsPort();
     void tcpStartFailureNamesItsPort();
     void startsOnChosenPorts();
@@ -386,6 +387,18 @@ void TestManagerProtoServer::managerAddedTwiceIsCalledTwice()
     f.Server.RemoveDeviceProtoClient(&f.Kits);  // absent: nothing
     f.Receive(d, 7);
     QCOMPARE(f.Kits.Calls.count("ping"), 3);
+}
+
+void TestManagerProtoServer::managerGoneIsNoLongerCalled()
+{
+    TServerFixture f;
+    auto gone = std::make_unique<TRecordingManager<TTaggersProtoClient>>();
+    f.Server.AddDeviceProtoClient(gone.get());
+    f.Server.AddDeviceProtoClient(&f.Kits);
+    const TDevice d = f.Say(TAGER, 9, 9);
+    gone.reset();
+    f.Receive(d, 7);
+    QCOMPARE(f.Kits.Calls, QStringList({"hello", "ping"}));
 }
 
 void TestManagerProtoServer::groupSendGoesPastAFailingMember()
