@@ -169,6 +169,7 @@ private slots:
     void messagesWithin5msShareOneDatagram();
     void sendAlreadyDueGoesAtOnce();
     void unacknowledgedDataIsResentEvery100ms();
+    void tickWrapDoesNoHarm();
     void bigQueueGoesAs507Then93();
     void bigQueueWithoutAckResendsFirst507();
     void ackOutsideTheSentRangeIsIgnored();
@@ -450,6 +451,28 @@ void TestReliableUdp::unacknowledgedDataIsResentEvery100ms()
     f.Advance(100);
     QCOMPARE(f.Sent.size(), 0);
     QCOMPARE(peer->ServerSeq(), quint16(4715));
+}
+
+void TestReliableUdp::tickWrapDoesNoHarm()
+{
+    // The 32-bit tick wraps 50 ms after the opening.
+    TFixture f;
+    f.Now = 0xFFFFFFFFu - 50;
+    auto peer = f.Open();
+    peer->Queue("data");
+    f.Udp.Flush(*peer);
+    f.Advance(5);
+    QCOMPARE(f.TakeSent(), Dg(4711, 1000, rudp::FlagData, "data"));
+    f.Advance(99);
+    QCOMPARE(f.Sent.size(), 0);
+    QVERIFY(f.Now < 1000);  // past the wrap
+    f.Advance(1);
+    QCOMPARE(f.TakeSent(), Dg(4711, 1000, rudp::FlagData, "data"));
+    f.Udp.DatagramReceived(Dg(1000, 4715, rudp::FlagData), Device);
+    f.Advance(rudp::SilenceTimeout - 1);
+    QVERIFY(!peer->IsDropped());
+    f.Advance(1);
+    QVERIFY(peer->IsDropped());
 }
 
 void TestReliableUdp::bigQueueGoesAs507Then93()
