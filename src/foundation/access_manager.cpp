@@ -1,5 +1,6 @@
 #include "foundation/access_manager.h"
 
+#include "foundation/log_files.h"
 #include "foundation/utils.h"
 
 #include <QCryptographicHash>
@@ -320,8 +321,9 @@ bool TTLXAccessManager::HasValidatePass(TTLXAccessMode AAccessMode, const QStrin
         return false;
     fCurrentAccessMode = AAccessMode;
     // A damaged file is never overwritten behind the operator's back.
-    if (fFileState == TPasswordFileState::Read && !stored->isEmpty() && !IsPasswordVerifier(*stored))
-        SavePasswordFile();
+    if (fFileState == TPasswordFileState::Read && !stored->isEmpty() && !IsPasswordVerifier(*stored)
+        && !SavePasswordFile())
+        GetLogFile()->WriteError(QStringLiteral("Save password file: ") + fSaveError);
     return true;
 }
 

@@ -258,6 +258,22 @@ private slots:
         QCOMPARE(form.FormBoundsRect().topLeft(), topLeft);
     }
 
+    void maximisedWindowKeepsItsNormalBounds()
+    {
+        TProfileSettingManager *profile = GetProfileSettingManager();
+        profile->SetAppBounds(TRect{100, 80, 900, 680});
+        profile->SetWindowMaximized(true);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        QVERIFY(form.isMaximized());
+        QCOMPARE(form.FormBoundsRect(), QRect(100, 80, 800, 600));
+        profile->SetAppBounds(TRect{});
+        profile->SetWindowMaximized(false);
+        form.SaveWindowBounds();
+        QVERIFY(profile->WindowMaximized());
+        QCOMPARE(profile->AppBounds().ToQRect(), QRect(100, 80, 800, 600));
+    }
+
     void storedBoundsAllZeroKeepTheDesignedSize()
     {
         GetProfileSettingManager()->SetAppBounds(TRect{});

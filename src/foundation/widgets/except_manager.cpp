@@ -181,14 +181,27 @@ bool ExceptionTrackingActive()
     return kept().Tracking;
 }
 
+QStringList StackLinesWithoutModules(const QStringList &ALines)
+{
+    QStringList out;
+    out.reserve(ALines.size());
+    for (const QString &line : ALines) {
+        const qsizetype open = line.indexOf(u'(');
+        const qsizetype address = line.indexOf(QStringLiteral(" [0x"));
+        out.append(open > 0 && (address < 0 || open < address) ? line.mid(open) : line);
+    }
+    return out;
+}
+
 void ExceptionNotifier(const QString &AMessage, const QStringList &ACallStack)
 {
+    const QStringList stack = StackLinesWithoutModules(ACallStack);
     {
         QMutexLocker guard(&kept().Lock);
         if (!kept().Tracking)
             return;
         kept().LastMessage = AMessage;
-        kept().LastCallStack = ACallStack;
+        kept().LastCallStack = stack;
     }
     if (ApplicationTerminated() && QCoreApplication::instance()
         && QThread::currentThread() == QCoreApplication::instance()->thread())

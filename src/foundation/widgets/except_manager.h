@@ -31,8 +31,12 @@ bool InitExceptionTracking();
 void DoneExceptionTracking();
 bool ExceptionTrackingActive();
 
-// Keeps the message and stack of an exception; during shut-down it shows
-// the report at once.
+// A call stack's lines without the module names in front of their offsets
+// and addresses ("/lib/x.so(f+0x1a) [0x7f..]" becomes "(f+0x1a) [0x7f..]").
+QStringList StackLinesWithoutModules(const QStringList &ALines);
+
+// Keeps the message and stack of an exception (its lines without module
+// names); during shut-down it shows the report at once.
 void ExceptionNotifier(const QString &AMessage, const QStringList &ACallStack);
 
 // Shows the report of the last exception modally, owned by AOwner.

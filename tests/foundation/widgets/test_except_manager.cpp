@@ -196,6 +196,25 @@ private slots:
             QVERIFY(line.contains(QStringLiteral("\t\t")));
     }
 
+    void stackLinesLoseTheirModules_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("symbol") << "/usr/lib/libQt6Core.so.6(_ZN7QObject5eventEP6QEvent+0x10) [0x7f0012]"
+                                << "(_ZN7QObject5eventEP6QEvent+0x10) [0x7f0012]";
+        QTest::newRow("offset only") << "./tulex(+0x5a2b) [0x55d0aa]" << "(+0x5a2b) [0x55d0aa]";
+        QTest::newRow("address only") << "0x1234" << "0x1234";
+        QTest::newRow("module without symbol") << "/lib/x.so [0x7f00]" << "/lib/x.so [0x7f00]";
+    }
+    void stackLinesLoseTheirModules()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, kept);
+        QCOMPARE(StackLinesWithoutModules({line}), QStringList{kept});
+        ExceptionNotifier(QStringLiteral("m"), {line});
+        QCOMPARE(LastExceptionCallStack(), QStringList{kept});
+    }
+
     void latestExceptionIsKept()
     {
         ExceptionNotifier(QStringLiteral("caught inside"), {QStringLiteral("a")});
