@@ -573,7 +573,15 @@ bool TTCPProtoConnection::Flush()
 
 void TTCPProtoConnection::DoClose()
 {
-    if (FSocket->state() != QAbstractSocket::UnconnectedState)
+    if (FSocket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    // What the system takes now still goes out. A peer that has stopped
+    // reading would hold a graceful close back for ever, and with it the
+    // close's report to the owners: the rest is dropped instead.
+    FSocket->flush();
+    if (FSocket->bytesToWrite() > 0)
+        FSocket->abort();
+    else
         FSocket->disconnectFromHost();
 }
 

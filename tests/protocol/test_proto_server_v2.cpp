@@ -157,6 +157,8 @@ private slots:
     void tcpMasksPasswordFrame();
     void tcpSendsAndDisconnects();
     void tcpLogFolderUnwritable();
+    void tcpCloseReportedAtOnce_data();
+    void tcpCloseReportedAtOnce();
 
 private:
     QTemporaryDir FHome;
@@ -526,6 +528,49 @@ void TestProtoServerV2::tcpLogFolderUnwritable()
     QVERIFY(!t.Accepted[0]->GetLogger());
     t.Send(Frame(1, Hex("0805")));
     QTRY_COMPARE(t.Disp->Calls.size(), 1);
+}
+
+void TestProtoServerV2::tcpCloseReportedAtOnce_data()
+{
+    QTest::addColumn<bool>("peerReads");
+    QTest::newRow("peer reads: what was sent arrives, then the close") << true;
+    QTest::newRow("peer stopped reading") << false;
+}
+
+void TestProtoServerV2::tcpCloseReportedAtOnce()
+{
+    QFETCH(bool, peerReads);
+    TTcpFixture t(FHome.path() + QStringLiteral("/tcp5"));
+    if (!peerReads) {
+        // Small system buffers on both sides, and a client that takes no
+        // more than one byte off its socket.
+        t.Client.setReadBufferSize(1);
+        t.Client.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    const IProtoConnection conn = t.Accepted[0];
+    conn->SetLogger(nullptr);
+    auto tcp = std::dynamic_pointer_cast<TTCPProtoConnection>(conn);
+    QVERIFY(tcp);
+    tcp->Socket()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+    auto hello = NewHelloFromDevMessage();
+    hello->SetFirmwareVer(QByteArray(497, 'x'));   // frames of 503 bytes
+    const int frames = peerReads ? 4 : 400;
+    for (int i = 0; i < frames; ++i)
+        QVERIFY(conn->SendCmd(1, hello));
+    QByteArray received;
+    if (peerReads)
+        QObject::connect(&t.Client, &QTcpSocket::readyRead, &t.Client, [&] { received += t.Client.readAll(); });
+    // The owners hear of the close now, even when the peer holds it up by
+    // not reading: a TV client gone quiet must not stay registered.
+    conn->Close();
+    QCOMPARE(t.Disp->Closes, 1);
+    QCOMPARE(tcp->Socket()->state(), QAbstractSocket::UnconnectedState);
+    if (peerReads) {
+        QTRY_COMPARE(received.size(), frames * 503);
+        QTRY_COMPARE(t.Client.state(), QAbstractSocket::UnconnectedState);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProtoServerV2)
