@@ -1,10 +1,9 @@
-// Test helpers made from a unit's field table, so that what a test expects
-// of every class (its JSON keys, the values it must carry) is read from
-// the same .def that made the class and nothing is typed twice.
+// Test cases made from a unit's field table, so that the values every
+// class must carry are read from the same .def that made the class.
 //
-// Include once per unit, after the unit's header, with TLX_MESSAGE_UNIT
-// naming its .def and TLX_CATALOGUE_UNIT a C++ name for the unit; that
-// defines Fill()/Same() for every class of the unit and
+// Included only by support_message_catalogue.cpp, once per unit, with
+// TLX_MESSAGE_UNIT naming its .def and TLX_CATALOGUE_UNIT a C++ name for
+// the unit; that defines Fill()/Same() for every class of the unit and
 // catalogue_<unit>::Cases().
 
 #ifndef TLX_MESSAGE_UNIT
@@ -17,30 +16,9 @@
 #ifndef TLX_TESTS_MESSAGE_CATALOGUE_ONCE
 #define TLX_TESTS_MESSAGE_CATALOGUE_ONCE
 
-#include "protocol/proto_lib.h"
-
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
-#include <cstdint>
-#include <functional>
-#include <vector>
+#include "support_message_catalogue.h"
 
 namespace tlx::catalogue {
-
-// One class of the catalogue: its name, how to make it empty and filled,
-// how to compare two of them field by field, and the JSON keys of its
-// table in field order.
-struct TCase
-{
-    QString Name;
-    std::function<IMessage()> MakeEmpty;
-    std::function<IMessage(uint32_t ASeed)> MakeFilled;
-    std::function<bool(const TMessage &, const TMessage &, QString &AWhy)> Same;
-    QStringList Keys;
-    QList<QByteArray> Secrets;  // values of SECRET fields in MakeFilled(1)
-};
 
 // A value unlike the default and unlike the other fields of the message:
 // negative numbers take the five-byte varint, large unsigned ones too.
@@ -73,46 +51,6 @@ inline QByteArray BytesValue(uint32_t ANo, uint32_t ASeed)
 inline QByteArray SecretValue(uint32_t ANo, uint32_t ASeed)
 {
     return "pw" + QByteArray::number(ANo) + "x" + QByteArray::number(ASeed) + "Q";
-}
-
-// JSON keys at the top level of a text, in order.
-inline QStringList TopLevelKeys(const QString &AJson)
-{
-    QStringList keys;
-    int depth = 0;
-    bool inString = false;
-    QString current;
-    bool expectKey = false;
-    for (qsizetype i = 0; i < AJson.size(); ++i) {
-        const QChar c = AJson[i];
-        if (inString) {
-            if (c == QLatin1Char('\\')) {
-                current += c;
-                if (i + 1 < AJson.size())
-                    current += AJson[++i];
-            } else if (c == QLatin1Char('"')) {
-                inString = false;
-                if (depth == 1 && expectKey)
-                    keys << current;
-                expectKey = false;
-            } else {
-                current += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            inString = true;
-            current.clear();
-        } else if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
-            ++depth;
-            expectKey = depth == 1;
-        } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
-            --depth;
-        } else if (c == QLatin1Char(',')) {
-            expectKey = depth == 1;
-        }
-    }
-    return keys;
 }
 
 } // namespace tlx::catalogue
@@ -168,16 +106,6 @@ inline QStringList TopLevelKeys(const QString &AJson)
 #endif // TLX_TESTS_MESSAGE_CATALOGUE_ONCE
 
 namespace tlx {
-
-#define TLX_MESSAGE_BEGIN(N) \
-    void Fill(T##N##Message &AMsg, uint32_t ASeed); \
-    bool Same(const T##N##Message &A, const T##N##Message &B, QString &AWhy);
-#define TLX_FIELD(No, Kind, Name, Json, Type)
-#define TLX_MESSAGE_END(N)
-#include TLX_MESSAGE_UNIT
-#undef TLX_MESSAGE_BEGIN
-#undef TLX_FIELD
-#undef TLX_MESSAGE_END
 
 #define TLX_MESSAGE_BEGIN(N) \
     [[maybe_unused]] void Fill(T##N##Message &AMsg, uint32_t ASeed) \

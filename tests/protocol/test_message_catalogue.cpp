@@ -2,35 +2,7 @@
 // every field set, its JSON keys against its field table, and the byte
 // strings that the devices' documentation gives, written out here.
 
-#include "protocol/additional_device_proto.h"
-#include "protocol/brimwel_server_proto.h"
-#include "protocol/esp_proto.h"
-#include "protocol/filesystem_proto.h"
-#include "protocol/firmware_proto.h"
-#include "protocol/runtime_dbg_proto.h"
-#include "protocol/tagger_proto.h"
-
-#define TLX_MESSAGE_UNIT "protocol/brimwel_server_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_brimwel
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/tagger_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_tagger
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/runtime_dbg_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_runtime_dbg
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/firmware_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_firmware
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/additional_device_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_additional_device
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/esp_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_esp
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/filesystem_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_filesystem
-#include "message_catalogue.h"
+#include "support_message_catalogue.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -46,25 +18,14 @@ Q_DECLARE_METATYPE(TBuild)
 
 namespace {
 
-const std::vector<TCase> &AllCases()
-{
-    static const std::vector<TCase> all = [] {
-        std::vector<TCase> v;
-        for (auto part : {catalogue_brimwel::Cases(), catalogue_tagger::Cases(), catalogue_runtime_dbg::Cases(),
-                          catalogue_firmware::Cases(), catalogue_additional_device::Cases(), catalogue_esp::Cases(),
-                          catalogue_filesystem::Cases()})
-            v.insert(v.end(), part.begin(), part.end());
-        return v;
-    }();
-    return all;
-}
+using catalogue::AllCases;
 
 const TCase &CaseOf(const QString &AName)
 {
-    for (const auto &c : AllCases())
-        if (c.Name == AName)
-            return c;
-    qFatal("no message %s", qPrintable(AName));
+    const TCase *c = catalogue::FindCase(AName);
+    if (!c)
+        qFatal("no message %s", qPrintable(AName));
+    return *c;
 }
 
 // Decodes AData into a fresh message of the class; false when the reader

@@ -4,27 +4,7 @@
 
 #include "protocol/tagger_srv.h"
 
-#define TLX_MESSAGE_UNIT "protocol/brimwel_server_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_brimwel
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/tagger_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_tagger
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/runtime_dbg_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_runtime_dbg
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/firmware_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_firmware
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/additional_device_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_additional_device
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/esp_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_esp
-#include "message_catalogue.h"
-#define TLX_MESSAGE_UNIT "protocol/filesystem_proto.def"
-#define TLX_CATALOGUE_UNIT catalogue_filesystem
-#include "message_catalogue.h"
+#include "support_message_catalogue.h"
 
 #include "foundation/exception.h"
 
@@ -333,14 +313,8 @@ std::shared_ptr<TTaggerDispatcher> RecordingDispatcher(TEventLog &ALog)
 IMessage FilledMessage(const QString &AClass)
 {
     // "T<Name>Message" -> the catalogue's filled message of that class.
-    const QString name = AClass.mid(1, AClass.size() - 8);
-    for (auto cases : {catalogue_brimwel::Cases(), catalogue_tagger::Cases(), catalogue_runtime_dbg::Cases(),
-                       catalogue_firmware::Cases(), catalogue_additional_device::Cases(), catalogue_esp::Cases(),
-                       catalogue_filesystem::Cases()})
-        for (const auto &c : cases)
-            if (c.Name == name)
-                return c.MakeFilled(2);
-    return nullptr;
+    const catalogue::TCase *c = catalogue::FindCase(AClass.mid(1, AClass.size() - 8));
+    return c ? c->MakeFilled(2) : nullptr;
 }
 
 } // namespace
