@@ -28,6 +28,233 @@ const TCase &CaseOf(const QString &AName)
     return *c;
 }
 
+// The field tables as the devices' documentation gives them, written out
+// apart from the .def files: per class "number:kind:JSON key" in field
+// order. Kinds: i signed 32-bit, u unsigned 32-bit, f fixed32, e
+// enumeration, b Boolean, s UTF-8 string, p password, y bytes, r list of
+// the element class named after the key.
+struct TFieldTableRow
+{
+    const char *Name;
+    const char *Fields;
+};
+
+const TFieldTableRow FieldTableRows[] = {
+    // Device service messages
+    {"HelloFromDev",
+     "1:i:device_id 2:i:kit_tick 3:b:was_early_connected 4:i:firmware_version "
+     "5:i:global_changes 6:i:minor_changes 7:e:devtype 8:i:SerialNumber 9:u:diodes_brightness "
+     "10:u:display_brightness 11:u:sound_volume 12:e:lang 13:y:firmware_ver 14:e:type_display"},
+    {"StatById",
+     "1:i:id 2:i:damage 3:i:shots_number 4:i:kills 5:i:kit_tick 6:i:damage_zone "
+     "7:u:shots_not_specified 8:u:shots_by_body_front_zone 9:u:shots_by_body_back_zone "
+     "10:u:shots_by_left_arm_zone 11:u:shots_by_right_arm_zone 12:u:shots_by_head_zone "
+     "13:u:damage_not_specified 14:u:damage_by_body_front_zone 15:u:damage_by_body_back_zone "
+     "16:u:damage_by_left_arm_zone 17:u:damage_by_right_arm_zone 18:u:damage_by_head_zone "
+     "19:u:damage_by_tager_zone 20:u:shots_by_tager_zone"},
+    {"StartGame", "1:b:silent 2:u:game_id"},
+    {"SetIRstrength", "1:i:IR_strength"},
+    {"SetVolume", "1:i:volume_level"},
+    {"PlaySound", "1:u:id 2:u:priority 3:b:is_looped 4:s:filename"},
+    {"SoundInfo", "1:s:name 3:s:filename"},
+    {"SoundsInfoResponce", "1:r:info:SoundInfo 2:i:status"},
+    {"SlaveInfo", "1:i:type_field 2:i:id 3:y:firmware_ver"},
+    {"SlavesInfoRespounce", "1:r:info:SlaveInfo 2:i:status"},
+    {"SlaveDisconnected", "1:i:id"},
+    {"ChangeId", "1:i:next_id"},
+    {"ResponseBatteryLevel", "1:i:battery_level 2:i:battery_level_bandage"},
+    {"SetBrightnes", "1:i:set_diodes_brightnes 2:i:set_display_brightness"},
+    {"Error", "1:e:errMessage"},
+    {"SetLanguage", "1:e:language"},
+    {"SendDevType", "1:e:devType"},
+    // Tagger kit messages
+    {"SettingsTulex25",
+     "1:i:shots_in_auto_mode 2:i:IR_strength 3:i:IR_max_strength 4:i:IR_min_strength "
+     "5:i:sound_volume 6:i:damage 7:b:friendly_fire 8:b:resolution_change_shoot_mode "
+     "9:b:infinite_clips 10:i:default_health 11:i:fire_rate 12:i:default_clips_number "
+     "13:i:default_ammo_number 14:i:shock_time 15:i:invulnerability_time 16:i:reload_time "
+     "17:i:autorespawn_time 18:i:kit_tick 19:b:inverse_mode 20:b:autoreload_mode "
+     "21:b:tsop_3D_mode 22:b:state_vobro_on_HB 23:i:role_of_player 24:b:touch_sensor_enable "
+     "25:b:draw_timer 26:b:draw_place 27:i:regenerating_health 28:i:regeneration_period "
+     "29:i:time_till_regeneration 30:i:invulnerability_on_respawn 31:i:bleed_period "
+     "32:i:bleed_damage 33:b:state_vibro_on_tag 34:u:tsop_mode 35:u:auto_turn_off_timeout "
+     "36:u:shots_till_overheat 37:u:cooldown_time_overheat 38:b:allowed_hb_off "
+     "39:u:modification_time 40:b:differential_damage 41:i:team_color 44:b:explosion_wave "
+     "45:b:explosion 46:u:explosion_power_ir 47:u:blast_attenuation 48:u:multiplier_impacts "
+     "49:b:lumbago"},
+    {"WeaponSettings",
+     "1:b:is_active_weapon1 2:b:is_active_weapon2 3:i:damage_weapon1 4:i:damage_weapon2 "
+     "5:e:type_damage_weapon1 6:e:type_damage_weapon2 7:u:recharge_time_weapon1 "
+     "8:u:recharge_time_weapon2 9:b:friendly_fire_weapon1 10:b:friendly_fire_weapon2 "
+     "11:b:infinite_clips_weapon1 12:b:infinite_clips_weapon2 13:u:clips_weapon1 "
+     "14:u:clips_weapon2 15:u:ammo_weapon1 16:u:ammo_weapon2 17:u:shots_in_auto_mode_weapon1 "
+     "18:u:shots_in_auto_mode_weapon2 19:u:rate_of_fire_weapon1 20:u:rate_of_fire_weapon2 "
+     "21:i:ir_power_weapon1 22:i:ir_power_weapon2 23:b:autoreload_weapon1 "
+     "24:b:autoreload_weapon2 25:b:touch_sensor_enable 26:b:kickback 28:i:auto_power_off_time "
+     "30:b:barrel_overheating 31:i:cooling_time 33:b:auto_power_off "
+     "35:i:number_of_shot_for_overheat"},
+    {"DiffDamage",
+     "1:i:damagePercent_head 2:i:damagePercent_bodyBack 3:i:damagePercent_bodyFfront "
+     "4:i:damagePercent_leftArm 5:i:damagePercent_rightArm 6:i:damagePercent_tagger "
+     "7:i:time_destroy_tagger"},
+    {"AdditionalFunctionality", "1:b:lumbago"},
+    {"PresetSettings",
+     "1:i:radiation_damage 2:i:medication_damage 3:b:zombies_damage_change_team "
+     "4:i:percent_vampires 5:i:role_player 6:i:custom_preset_id 7:b:zombie_infection"},
+    {"StatFromKit",
+     "2:i:kills 3:i:respawns 4:i:aid_kit_number 5:i:add_clips_number 6:i:add_ammo_number "
+     "7:i:current_health 8:i:game_status 9:i:team_color 10:i:serial_number "
+     "11:i:curr_clips_number 12:i:curr_ammo_number 13:i:last_kill_tager_id "
+     "16:b:radiation_active 17:i:kit_tick 18:i:shots_number 19:i:battery_level 20:u:game_id "
+     "21:b:cheat_detected 22:u:default_health"},
+    {"StatFromServerToKit", "1:i:murders_number 2:i:hits_number"},
+    {"Radiation", "1:i:damage"},
+    {"AddHealth", "1:i:health_number"},
+    {"ChangeColor", "1:i:color"},
+    {"ScoreAndPlace", "1:i:score 2:i:place"},
+    {"SetPlayTime", "1:i:time_sec"},
+    {"SetFlagState", "1:b:has_flag 2:i:id_flag"},
+    {"StatusSubGhz",
+     "1:i:dev_id_slave 2:i:number_send_packets 3:i:number_lost_packets 4:i:number_reconnect "
+     "5:f:precent_not_confirm 6:i:AFC_slave 7:i:value_shift_freq_slave 8:i:value_rssi "
+     "9:i:error_code"},
+    // Diagnostics
+    {"StackState", "1:b:is_corrupted"},
+    {"StackUsage", "1:u:value"},
+    {"Assert", "1:u:id"},
+    {"BuffersState", "1:f:state"},
+    {"SomeData", "1:u:value 2:y:data 3:b:is_echo"},
+    {"RuntimeError", "1:u:err_flags"},
+    // Firmware replies
+    {"StmVersionReply", "1:y:firmware_ver"},
+    {"StmUpdateResourcesReply", "1:i:status"},
+    {"StmFirmwareTaskReply", "1:u:task_id 2:i:status 3:u:dev_id"},
+    // Add-on device messages
+    {"SettingsRadiationOrMedicineMode",
+     "1:i:mode 2:i:cp_health 3:i:number_health_RAD_take_code 4:i:send_radiation_time "
+     "5:i:number_health_add_code 6:i:send_medicine_time 7:i:team_color_operate "
+     "8:i:inactivity_period"},
+    {"SettingsRespawnMode",
+     "1:i:cp_health 2:i:send_respawn_time 3:i:give_commadns_on_color 4:i:team_color_operate "
+     "5:i:inactivity_period"},
+    {"SettingsAmmoMode",
+     "1:i:cp_health 2:i:ammo_add_number_code 3:i:clips_add_number_code 4:i:send_ammo_time "
+     "5:i:give_command_auto 6:i:give_ammo_or_clips 8:i:inactivity_period"},
+    {"SettingsControlPoint",
+     "1:i:cp_health 2:i:radiation_mode 3:i:number_health_RAD_take_code 4:i:send_radiation_time "
+     "5:i:inactivity_period"},
+    {"SettingsBazeMode",
+     "1:i:cp_health 2:i:inactivity_period 3:i:send_baze_activation_time 4:i:team_color_operate "
+     "5:i:number_health_RAD_take_code 6:b:can_to_reactive"},
+    {"SettingsRandomMode",
+     "1:i:cp_health 2:i:inactivity_period 3:i:send_random_time 4:i:number_health_RAD_take_code"},
+    {"SettingsBonusMode", "1:i:cp_health 2:i:inactivity_period 3:i:send_bonus_time"},
+    {"SettingsCtfMode",
+     "1:i:flags_count 2:i:cooldown_time 3:i:owner_team_color 4:i:send_respawn_time"},
+    {"SettingsBombMode",
+     "1:i:activate_team_color 2:i:deactivate_team_color 3:i:inactivity_period "
+     "4:i:activate_team_health 5:i:deactivate_team_health 6:i:capture_time 7:i:delayed_timer"},
+    {"SettingsTimeCapture",
+     "1:i:capture_time 2:i:number_health_RAD_take_code 3:i:send_radiation_time "
+     "4:b:can_to_reactive 5:i:inactivity_period"},
+    {"SettingsCaptureByShot",
+     "1:i:cp_health 2:i:number_health_RAD_take_code 3:i:send_radiation_time 4:b:can_to_reactive "
+     "5:i:inactivity_period"},
+    {"SettingsTugOfWar",
+     "1:i:capture_time 2:i:number_health_RAD_take_code 3:i:send_radiation_time "
+     "4:b:can_to_reactive 5:i:inactivity_period"},
+    {"SettingsThreePerson",
+     "1:i:capture_time 2:i:number_health_RAD_take_code 3:i:send_radiation_time "
+     "4:b:can_to_reactive 5:i:inactivity_period"},
+    {"SettingsCaptureFlag",
+     "1:i:cp_health 2:i:number_health_RAD_take_code 3:i:send_radiation_time 4:b:can_to_reactive "
+     "5:i:inactivity_period"},
+    {"WinTeamColor", "1:i:win_team"},
+    {"CurrentCaptureColorTeam", "1:i:capture_team_color"},
+    {"CaptureRateInPercent",
+     "1:i:capture_percent_red_team 2:i:capture_percent_blue_team "
+     "3:i:capture_percent_yellow_team 4:i:capture_percent_green_team"},
+    {"TimeHoldByTeam",
+     "1:i:hold_time_red_team 2:i:hold_time_blue_team 3:i:hold_time_yelow_team "
+     "4:i:hold_time_green_team"},
+    {"RemainTimeToWin",
+     "1:i:remain_time_red_team 2:i:remain_time_blue_team 3:i:remain_time_yellow_team "
+     "4:i:remain_time_green_team"},
+    {"CurrentHealth",
+     "1:i:current_health_red_team 2:i:current_health_blue_team 3:i:current_health_yellow_team "
+     "4:i:current_health_green_team"},
+    {"GameStatusDev", "1:i:mode 2:i:game_status 3:b:crashed_in_mode"},
+    {"FlagTaken", "1:i:ID_flag 2:i:ID_tag"},
+    {"FlagReceived", "1:i:ID_flag 2:i:ID_tag"},
+    {"GenerateFlag", "1:i:ID_flag"},
+    {"FlagStat",
+     "1:b:flag_available 2:i:current_flag_number 3:i:remaining_cooldown_time"},
+    {"BombStatus", "1:i:bomb_status"},
+    // Wi-Fi module messages
+    {"EspConnectToAp", "1:s:net 2:p:password"},
+    {"EspConnectToTcp", "1:u:ip 2:i:port"},
+    {"EspSendByUdp", "1:s:ip 2:i:port 3:y:data"},
+    {"EspDiscoverServers", "1:u:dev_type 2:y:serial_num"},
+    {"EspSendLogByUdp", "1:s:log_msg 2:u:log_type"},
+    {"EspConnectToTcpReply", "1:i:recv_bufsize"},
+    {"EspTcpConfirmation", "1:i:confirmed"},
+    {"EspGetRssiByNetworkName", "1:s:network_name"},
+    // Device file system
+    {"StmFsInfoReply",
+     "1:i:status 2:u:totalBytes 3:u:usedBytes 4:u:blockSize 5:u:pageSize 6:u:maxOpenFiles "
+     "7:u:maxPathLength 8:s:fsname"},
+    {"StmFormatFsReply", "1:i:status"},
+    {"StmDelFileReply", "1:i:status"},
+    {"StmLsDir", "1:s:path"},
+    {"StmLsDirReply", "1:i:status 2:r:files:StmDirReply"},
+    {"StmDirReply", "1:s:filename 2:u:size 3:u:page_ix"},
+    {"StmFileInfoReply", "1:i:status 2:u:size 3:u:page_ix"},
+    {"StmDelFile", "1:u:page_ix"},
+    {"StmReadFileReply", "1:i:status 2:y:data"},
+    {"StmWriteFile", "1:s:filename 2:u:offset 3:y:data 4:u:flags"},
+    {"StmWriteFileReply", "1:i:status 2:u:written 3:u:offset"},
+    {"StmCalcMd5Reply", "1:y:checksum"},
+};
+
+struct TTableField
+{
+    uint32_t No;
+    char Kind;
+    QString Key;
+    QString Element;
+};
+
+QList<TTableField> ParseFieldTable(const char *AFields)
+{
+    QList<TTableField> fields;
+    for (const QString &f : QString::fromLatin1(AFields).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList p = f.split(QLatin1Char(':'));
+        fields << TTableField{p[0].toUInt(), p[1][0].toLatin1(), p[2], p.value(3)};
+    }
+    return fields;
+}
+
+const TFieldTableRow *FieldTableRow(const QString &AName)
+{
+    for (const auto &r : FieldTableRows)
+        if (AName == QLatin1String(r.Name))
+            return &r;
+    return nullptr;
+}
+
+QByteArray Varint(uint32_t AValue)
+{
+    QByteArray out;
+    do {
+        uint8_t b = AValue & 0x7F;
+        AValue >>= 7;
+        if (AValue)
+            b |= 0x80;
+        out += char(b);
+    } while (AValue);
+    return out;
+}
+
 // Decodes AData into a fresh message of the class; false when the reader
 // set its error or left bytes unread.
 bool Decode(const IMessage &AMsg, const QByteArray &AData)
@@ -60,6 +287,10 @@ class TestMessageCatalogue : public QObject
 
 private slots:
     void catalogueIsComplete();
+    void fieldTable_data();
+    void fieldTable();
+    void enumerationOrdinals_data();
+    void enumerationOrdinals();
     void roundTrip_data();
     void roundTrip();
     void emptyMessage_data();
@@ -88,6 +319,126 @@ void TestMessageCatalogue::catalogueIsComplete()
     for (const auto &c : AllCases())
         names.insert(c.Name);
     QCOMPARE(int(names.size()), 86);
+    QCOMPARE(int(std::size(FieldTableRows)), 86);
+    for (const auto &c : AllCases())
+        QVERIFY2(FieldTableRow(c.Name), qPrintable(c.Name));
+}
+
+void TestMessageCatalogue::fieldTable_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const auto &r : FieldTableRows)
+        QTest::newRow(r.Name) << QString::fromLatin1(r.Name);
+}
+
+void TestMessageCatalogue::fieldTable()
+{
+    // Every field of the documented table sent once, each with a value of
+    // its own: the message must take each number with its wire type, show
+    // it under its key with the value its kind gives (a 32-bit all-ones
+    // varint is -N for a signed field, 4294967xxx for an unsigned one,
+    // the low byte for an enumeration, true for a Boolean), and write it
+    // back in the same place.
+    QFETCH(QString, name);
+    const QList<TTableField> fields = ParseFieldTable(FieldTableRow(name)->Fields);
+    const TCase *c = catalogue::FindCase(name);
+    QVERIFY2(c, qPrintable(name));
+
+    QByteArray in;
+    QByteArray out;
+    QStringList json;
+    QStringList keys;
+    for (const TTableField &f : fields) {
+        const uint32_t all = 0xFFFFFF00u | f.No;
+        const QString key = QLatin1Char('"') + f.Key + QStringLiteral("\":");
+        keys << f.Key;
+        switch (f.Kind) {
+        case 'i':
+        case 'u':
+        case 'e':
+        case 'b': {
+            const QByteArray k = Varint(f.No << 3);
+            in += k + Varint(all);
+            out += k + (f.Kind == 'e' ? Varint(f.No) : f.Kind == 'b' ? Varint(1) : Varint(all));
+            json << key + (f.Kind == 'i'   ? QString::number(int32_t(all))
+                           : f.Kind == 'u' ? QString::number(all)
+                           : f.Kind == 'e' ? QString::number(f.No)
+                                           : QStringLiteral("true"));
+            break;
+        }
+        case 'f': {
+            const QByteArray v = Varint(f.No << 3 | 5) + char(all) + char(all >> 8) + char(all >> 16) + char(all >> 24);
+            in += v;
+            out += v;
+            json << key + QString::number(all);
+            break;
+        }
+        case 's':
+        case 'p':
+        case 'y':
+        case 'r': {
+            const QByteArray v = f.Kind == 's' ? "t" + QByteArray::number(f.No)
+                                 : f.Kind == 'p' ? "pw" + QByteArray::number(f.No)
+                                 : f.Kind == 'y' ? QByteArray(1, char(f.No))
+                                                 : QByteArray();
+            const QByteArray field = Varint(f.No << 3 | 2) + Varint(uint32_t(v.size())) + v;
+            in += field;
+            out += field;
+            json << key + (f.Kind == 's'   ? QStringLiteral("\"t%1\"").arg(f.No)
+                           : f.Kind == 'p' ? QStringLiteral("\"********\"")
+                           : f.Kind == 'y' ? QStringLiteral("\"%1\"").arg(f.No, 2, 16, QLatin1Char('0')).toUpper()
+                                           : QStringLiteral("[{}]"));
+            break;
+        }
+        default:
+            QFAIL(qPrintable(QStringLiteral("kind ") + QLatin1Char(f.Kind)));
+        }
+    }
+
+    const IMessage m = c->MakeEmpty();
+    QCOMPARE(QString::fromLatin1(m->ClassName()), QStringLiteral("T") + name + QStringLiteral("Message"));
+    QVERIFY(Decode(m, in));
+    QCOMPARE(m->ToJson(false), QLatin1Char('{') + json.join(QLatin1Char(',')) + QLatin1Char('}'));
+    const QString full = m->ToJson(true);
+    QCOMPARE(catalogue::TopLevelKeys(full), keys);
+    QCOMPARE(m->ToByteArray().toHex(' '), out.toHex(' '));
+    QCOMPARE(m->GetMessageSize(), uint32_t(out.size()));
+
+    // A list holds elements of its documented class: the full text shows
+    // the element's first key.
+    for (const TTableField &f : fields)
+        if (f.Kind == 'r') {
+            const QString first = ParseFieldTable(FieldTableRow(f.Element)->Fields).first().Key;
+            QVERIFY2(full.contains(QStringLiteral("\"%1\":[{\"%2\":").arg(f.Key, first)), qPrintable(full));
+        }
+}
+
+void TestMessageCatalogue::enumerationOrdinals_data()
+{
+    // The ordinals are the bytes on the wire.
+    QTest::addColumn<QList<int>>("members");
+    QTest::addColumn<QList<int>>("ordinals");
+    QTest::newRow("TDevType") << QList<int>{UNKNOWN, TAGER, KTK, QV, miniQV, Ostrand, Belcrest, RK_7, VANTO, SKR}
+                              << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("TLangugeType")
+        << QList<int>{LANG_UNKNOWN, RUSSIAN, ENGLISH, SPANISH, FRENCH, GERMAN, ITALIAN, UKRAINIAN, maxLangNum}
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("TDisplayType") << QList<int>{NON, OLED, LCD, TFT} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("TErrorType") << QList<int>{e_UNKNOWN, e_IR_strength, e_volume_level, e_next_id, e_command,
+                                              e_activation_time, e_inactivity_time, e_rad_health_take,
+                                              e_med_health_add, e_cp_health, e_brightnes, e_mode}
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("TTypeWeaponsDamage")
+        << QList<int>{DEFAULT_TYPE, TOMMY_GUN_TYPE, GRENADE_GUN_TYPE, SHOT_GUN_TYPE, PISTOL_GUN_TYPE, MEDICINE_TYPE,
+                      VAMPIRE_TYPE, ZOMBY_TYPE, RPK_GUN_TYPE, RADIATION_GUN_TYPE, HOSTAGE}
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+}
+
+void TestMessageCatalogue::enumerationOrdinals()
+{
+    QFETCH(QList<int>, members);
+    QFETCH(QList<int>, ordinals);
+    QCOMPARE(members, ordinals);
 }
 
 void TestMessageCatalogue::roundTrip_data()
