@@ -73,6 +73,9 @@ public:
     QString FileName() const { return FFileName; }
     bool LoadFailed() const { return !FLoadError.isEmpty(); }
     QString LoadError() const { return FLoadError; }
+    // False when the file held no section heading at all (missing, empty
+    // or damaged beyond use).
+    bool HasSections() const { return !FSections.isEmpty(); }
 
     QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
     // Decimal, or hexadecimal after "$" or "0x"; Default when it does not convert.

@@ -56,6 +56,10 @@ TSettingManagerCustom::TSettingManagerCustom(const QString &AFileName)
                                        .arg(fFileName, fMemIniFile->LoadError()));
     else if (!QFileInfo::exists(fFileName))
         GetLogFile()->WriteWarning(QStringLiteral("Settings file \"%1\" not found; defaults are used").arg(fFileName));
+    // The program never writes a settings file without sections: such a
+    // file was cut short or damaged, and the operator should hear of it.
+    else if (!fMemIniFile->HasSections())
+        GetLogFile()->WriteWarning(QStringLiteral("Settings file \"%1\" holds no settings; defaults are used").arg(fFileName));
 }
 
 TSettingManagerCustom::~TSettingManagerCustom() = default;
@@ -186,6 +190,10 @@ void TProfileSettingManager::LoadSetting()
     for (int id = MinLanguageId; id <= MaxLanguageId; ++id)
         if (code.compare(Latin(LanguageCodes[id]), Qt::CaseInsensitive) == 0)
             fLanguage = id;
+    // A profile edited by hand may name Italian by its usual code; it is
+    // written back as our own.
+    if (code.compare(QLatin1String("ITA"), Qt::CaseInsensitive) == 0)
+        fLanguage = 6;
 
     fWindowMaximized = ini.ReadBool(QStringLiteral("WindowParams"), QStringLiteral("Maximized"), true);
     fAppBounds = TextToRect(ini.ReadString(QStringLiteral("WindowParams"), QStringLiteral("Bounds"), QString()));

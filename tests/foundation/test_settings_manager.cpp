@@ -149,6 +149,30 @@ private slots:
         QVERIFY(QFile::exists(Home("config.ini")));
     }
 
+    void damagedFileGivesDefaultsAndAWarning_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("profile, zero bytes") << "tulex.conf" << QByteArray();
+        QTest::newRow("profile, mark only") << "tulex.conf" << kBom;
+        QTest::newRow("profile, garbage") << "tulex.conf" << QByteArray("\x00\x13\x80\xFFserver_port=1\x00\r\n\x01", 21);
+        QTest::newRow("config, garbage") << "config.ini" << QByteArray("version_type=NoTulex\r\n\x7F\x80");
+    }
+    void damagedFileGivesDefaultsAndAWarning()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        WriteBytes(Home(file), bytes);
+        if (file == QLatin1String("config.ini")) {
+            QCOMPARE(GetAppSettingManager()->AppType(), AptTulex);
+        } else {
+            TProfileSettingManager *p = GetProfileSettingManager();
+            QCOMPARE(p->tvout_server_port(), 35690);
+            QCOMPARE(p->SoundVolumeFonInPercent(), 50);
+        }
+        QVERIFY(LogText().contains(QStringLiteral("WARNING: Settings file \"%1\" holds no settings").arg(Home(file))));
+    }
+
     void unreadableFileIsNeverReplaced()
     {
         QVERIFY(QDir().mkpath(Home("tulex.conf"))); // a folder where the file should be
@@ -221,8 +245,8 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("small letters") << QByteArray("itl") << 6 << QByteArray("ITL");
-        // Italian's code is ITL; ITA is no code and reads as Russian.
-        QTest::newRow("ita") << QByteArray("ita") << 1 << QByteArray("RUS");
+        // Italian's code is ITL; its usual code ITA, in any case, selects it too.
+        QTest::newRow("ita") << QByteArray("ita") << 6 << QByteArray("ITL");
         QTest::newRow("unknown") << QByteArray("XYZ") << 1 << QByteArray("RUS");
         QTest::newRow("French") << QByteArray("FRN") << 4 << QByteArray("FRN");
         QTest::newRow("English") << QByteArray("eng") << 2 << QByteArray("ENG");
