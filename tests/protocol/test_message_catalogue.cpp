@@ -295,6 +295,7 @@ private slots:
     void roundTrip();
     void emptyMessage_data();
     void emptyMessage();
+    void emptyBytesShownInFull();
     void documentedBytes_data();
     void documentedBytes();
     void receivedBytes_data();
@@ -491,6 +492,12 @@ void TestMessageCatalogue::emptyMessage()
     QCOMPARE(m->ToByteArray(), QByteArray());
     QCOMPARE(m->ToJson(false), QStringLiteral("{}"));
     QCOMPARE(catalogue::TopLevelKeys(m->ToJson(true)), c.Keys);
+}
+
+void TestMessageCatalogue::emptyBytesShownInFull()
+{
+    // The full text names an empty byte block with an empty string.
+    QCOMPARE(NewStmVersionReplyMessage()->ToJson(true), QStringLiteral(R"({"firmware_ver":""})"));
 }
 
 void TestMessageCatalogue::documentedBytes_data()
