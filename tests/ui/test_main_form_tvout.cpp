@@ -3,6 +3,7 @@
 // client (spoken to by hand here) is registered, pinged and let go at the
 // end. Only 127.0.0.1 is used.
 
+#include "devsim/tvout_client.h"
 #include "foundation/log_files.h"
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
@@ -100,6 +101,41 @@ private slots:
         }
         // Shutting the window down lets the client go.
         QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void devsimClientIsPingedAndStays()
+    {
+        const uint16_t port = FreeLocalPort();
+        QVERIFY(port != 0);
+        GetProfileSettingManager()->Settvout_auto_connect(true);
+        GetProfileSettingManager()->Settvout_server_port(port);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+        form.show();
+        QVERIFY(form.TVOUTServer()->Active());
+
+        TTvOutClient client({31, "devsim TV", 1, 2, 3}, 5);
+        client.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(form.TVOUTServer()->ClientBySerialNumber(31));
+        const ITVOutApiEx api = form.TVOUTServer()->ClientBySerialNumber(31);
+        // The server's two timers by hand: its ping reaches the client, and
+        // well past ten connect ticks the client, pinging, is still there.
+        form.TVOUTServer()->PingTick();
+        QTRY_COMPARE(client.PingsReceived(), 1);
+        for (int tick = 0; tick < 12; ++tick) {
+            api->ConnectTick();
+            QVERIFY(QTest::qWaitFor([&] { return api->ConnectCounter() == 10; }, 2000));
+        }
+        QVERIFY(client.IsConnected());
+        QCOMPARE(form.TVOUTServer()->ClientBySerialNumber(31), api);
+        // Gone quiet, it is dropped after ten ticks.
+        client.SetPinging(false);
+        QTest::qWait(20);
+        for (int tick = 0; tick < 10; ++tick)
+            api->ConnectTick();
+        QVERIFY(!form.TVOUTServer()->ClientBySerialNumber(31));
+        QTRY_VERIFY(!client.IsConnected());
     }
 
     void noAutoConnectStaysIdle()
