@@ -314,8 +314,10 @@ bool TTLXAccessManager::HasValidatePass(TTLXAccessMode AAccessMode, const QStrin
     if (!stored)
         return false;
     // Levels are stored in order: a value the damaged file did not yield
-    // was never set, and an empty entry must not pass for it.
-    if (fFileState == TPasswordFileState::Damaged && int(AAccessMode) > fValuesRead)
+    // was never set, and an empty entry must not pass for it. Nor does an
+    // empty entry open any level of a damaged file: an empty value read
+    // from it may be the damage itself.
+    if (fFileState == TPasswordFileState::Damaged && (int(AAccessMode) > fValuesRead || APass.isEmpty()))
         return false;
     if (!PasswordMatches(*stored, APass))
         return false;

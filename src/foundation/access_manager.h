@@ -60,9 +60,9 @@ public:
     static QString PasswordFileName();
 
     // A missing file means access control off. A file that is present but
-    // cannot be read to its end fails closed: access control stays on and
-    // a level whose value was not read accepts no password, not even an
-    // empty one.
+    // cannot be read to its end fails closed: access control stays on, a
+    // level whose value was not read accepts no password, and no level
+    // accepts an empty one.
     void LoadPasswordFile();
     // Creates "Plugins" when needed and replaces the file through a save
     // file; false and SaveError() when the file could not be written.

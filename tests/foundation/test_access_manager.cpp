@@ -260,6 +260,21 @@ private slots:
         QVERIFY(!m.HasValidatePass(amOperator, QString()));
     }
 
+    void damagedFileAcceptsNoEmptyPassword()
+    {
+        // The owner's value was read whole, but it is empty: a damaged file
+        // must not open the owner's level to anyone.
+        const QByteArray raw = content(1, QString(), QStringLiteral("adm"), QString());
+        writeFile(zlibOf(raw.left(1 + 4 + 4 + 2)));
+        TTLXAccessManager m;
+        QCOMPARE(m.PasswordFileState(), TPasswordFileState::Damaged);
+        QVERIFY(!m.HasValidatePass(amAdmin, QString()));
+        QCOMPARE(m.CurrentAccessMode(), amOff);
+        // A password set again by the operator is honoured as usual.
+        m.SetPasswords(true, QString(), QString(), QString());
+        QVERIFY(m.HasValidatePass(amOperator, QString()));
+    }
+
     void changeEventFiresOnSetAccessModeOnly()
     {
         writeFile(zlibOf(content(1, QString(), QString(), QString())));

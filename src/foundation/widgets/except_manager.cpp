@@ -1,6 +1,7 @@
 #include "foundation/widgets/except_manager.h"
 
 #include "foundation/widgets/application.h"
+#include "foundation/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -509,6 +510,10 @@ bool TfrmExceptManager::SaveToFile(const QString &AFileName)
     QString error;
     const bool ok = SaveExceptionReport(FReport, AFileName, &error);
     QGuiApplication::restoreOverrideCursor();
+    // The operator must not leave believing the report was kept.
+    if (!ok)
+        ShowMessageDialog(QStringLiteral("The exception report \"%1\" could not be saved: %2").arg(AFileName, error),
+                          mtError, mbOK);
     return ok;
 }
 

@@ -110,6 +110,7 @@ public:
     // Fills every page from the kept texts and the computer as it is now.
     void FillReport();
     const TExceptionReport &Report() const { return FReport; }
+    // A failed save is shown to the operator as an error.
     bool SaveToFile(const QString &AFileName);
 
     QLabel *lblExceptionName = nullptr;

@@ -3,9 +3,11 @@
 #include "foundation/utils.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/modal_answer.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -261,6 +263,23 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(parse(f.readAll()).Exact);
+    }
+
+    void failedSaveIsShownToTheOperator()
+    {
+        ExceptionNotifier(QStringLiteral("bad thing"), {QStringLiteral("frame 1")});
+        TfrmExceptManager form;
+        form.FillReport();
+        const QString file = home.path() + QStringLiteral("/no such folder/report.exr");
+        QString shown;
+        tlx::testing::AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&](QWidget *d) {
+            shown = d->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            d->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        QVERIFY(!form.SaveToFile(file));
+        tlx::testing::CancelPendingAnswers();
+        QVERIFY2(shown.contains(file), qPrintable(shown));
+        QVERIFY(!QFile::exists(file));
     }
 };
 
