@@ -170,6 +170,11 @@ void TReliableUdp::HandleUnexpected(const TRudpHeader &AHeader, const QByteArray
         FHost.GeneralLog(line);
     }
 
+    // An RST is never answered with one: two ends that both reset unknown
+    // senders would otherwise bounce resets between them for ever.
+    if (AHeader.Flags & rudp::FlagRst)
+        return;
+
     // The numbers swapped: the peer reads our "sequence" as what it acknowledged.
     const QByteArray rst = EncodeHeader({AHeader.Ack, AHeader.Seq, rudp::FlagRst});
     const TRudpSendResult sent = FTransport.SendData(rst, AFrom);

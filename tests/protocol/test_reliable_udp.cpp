@@ -176,6 +176,8 @@ private slots:
     void silentConnectionDroppedAfter60s();
     void unconfirmedConnectionDroppedQuietly();
     void rstToUnknownSender();
+    void rstFromUnknownSenderIsNotAnswered_data();
+    void rstFromUnknownSenderIsNotAnswered();
     void rstFlagClosesConnection();
     void tooShortDatagramsAreLogged();
     void sendErrorKeepsAckOwedAndRetries();
@@ -568,6 +570,29 @@ void TestReliableUdp::rstToUnknownSender()
     QCOMPARE(f.General,
              QStringList({"UDP Recv: Unexpected packet from 127.0.0.1:5000 data = 0A00140004",
                           "RST send error: 127.0.0.1:5000 C = 10 S = 20 Error = 101 Network is unreachable"}));
+}
+
+void TestReliableUdp::rstFromUnknownSenderIsNotAnswered_data()
+{
+    QTest::addColumn<quint8>("flags");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("RST") << quint8(rudp::FlagRst) << QByteArray();
+    QTest::newRow("RST and data bits") << quint8(rudp::FlagRst | rudp::FlagData) << QByteArray();
+    QTest::newRow("RST with payload") << quint8(rudp::FlagRst) << QByteArray("abc");
+}
+
+void TestReliableUdp::rstFromUnknownSenderIsNotAnswered()
+{
+    // A peer that resets unknown senders as we do would answer our reset
+    // with another: the two would bounce resets for ever.
+    QFETCH(quint8, flags);
+    QFETCH(QByteArray, payload);
+    TFixture f;
+    f.Udp.DatagramReceived(Dg(10, 20, flags, payload), Device);
+    QCOMPARE(f.Sent.size(), 0);
+    QCOMPARE(f.Udp.Count(), 0);
+    QCOMPARE(f.General.size(), 1);
+    QVERIFY(f.General[0].startsWith("UDP Recv: Unexpected packet from 127.0.0.1:5000"));
 }
 
 void TestReliableUdp::rstFlagClosesConnection()
