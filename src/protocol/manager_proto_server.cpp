@@ -259,7 +259,11 @@ void TManagerProtoServer::RegisterDevice(const ITaggerApi &AClient, const IHello
     // A repeated hello on the same connection moves it to the hello's
     // values; the connection itself stays open.
     Unregister(api);
-    const IDeviceApi old = FClientsBySerialNum.value(AMsg->GetSerialNumber());
+    // Serial number 0 is a device that reported none (the field is left out
+    // on the wire). Two such devices taking each other over would knock each
+    // other off for ever, each reconnecting in turn; they both stay.
+    const int serial = AMsg->GetSerialNumber();
+    const IDeviceApi old = serial != 0 ? FClientsBySerialNum.value(serial) : IDeviceApi();
     if (old && old != api) {
         Unregister(old);
         old->Close();

@@ -148,6 +148,7 @@ private slots:
     void registerLookUpClose();
     void takeoverBySerialNumber();
     void deferredCloseOfOldConnectionKeepsNewEntries();
+    void devicesWithoutSerialNumberDoNotTakeEachOtherOver();
     void repeatedHelloReRegistersSameConnection();
     void multiFunctionHelloReachesAllOnlyItsManagerTakesIt();
     void setFlagStateReachesNoManager();
@@ -251,6 +252,28 @@ void TestManagerProtoServer::deferredCloseOfOldConnectionKeepsNewEntries()
     old.Conn->ReportClose();
     QCOMPARE(f.Server.GetTaggerConnection(5), fresh.Api);
     QCOMPARE(f.Server.GetCleintBySerialNumber(777), fresh.Api);
+    QCOMPARE(f.Server.AllClients().Count(), 1);
+}
+
+void TestManagerProtoServer::devicesWithoutSerialNumberDoNotTakeEachOtherOver()
+{
+    // Serial number 0: none reported. Closing the other one would have each
+    // reconnect and close the other in turn, for ever.
+    TServerFixture f;
+    f.AddAll();
+    const TDevice first = f.Say(TAGER, 5, 0);
+    const TDevice second = f.Say(KTK, 2, 0);
+    QCOMPARE(first.Conn->Closes, 0);
+    QCOMPARE(second.Conn->Closes, 0);
+    QCOMPARE(f.Server.GetTaggerConnection(5), first.Api);
+    QCOMPARE(f.Server.GetKTKelmoConnection(2), second.Api);
+    QCOMPARE(f.Server.GetCleintBySerialNumber(0), second.Api);
+    QCOMPARE(f.Server.AllClients().Count(), 2);
+
+    // The older one's close leaves the newer one's entries alone.
+    first.Conn->Close();
+    QVERIFY(!f.Server.GetTaggerConnection(5));
+    QCOMPARE(f.Server.GetCleintBySerialNumber(0), second.Api);
     QCOMPARE(f.Server.AllClients().Count(), 1);
 }
 
