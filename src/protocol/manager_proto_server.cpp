@@ -266,6 +266,14 @@ void TManagerProtoServer::RegisterDevice(const ITaggerApi &AClient, const IHello
     const IDeviceApi old = serial != 0 ? FClientsBySerialNum.value(serial) : IDeviceApi();
     if (old && old != api) {
         Unregister(old);
+        // Its managers hear of its end now, before this hello takes effect:
+        // a close reported only after it (the reliable-UDP one waits for the
+        // datagram to be done) would mark the device gone while connected.
+        // Its own close, whenever it comes, then reaches no manager.
+        const ITaggerApi gone = old;
+        Route(gone, "DoSocketDisconnect", false,
+              [&](TDevicesProtoClient *AManager) { AManager->DoSocketDisconnect(gone); });
+        old->SetDevType(UNKNOWN);
         old->Close();
     }
 

@@ -148,7 +148,7 @@ public:
     // HelloFromDevReceived): the device's number, type and serial number
     // are stored in its API and it enters the tables; an older connection
     // with the same serial number (other than 0, none reported) is
-    // unregistered and closed.
+    // unregistered, reported gone to its managers at once, and closed.
     void RegisterDevice(const ITaggerApi &AClient, const IHelloFromDevMessage &AMsg);
 
     // The number range of a device type's kind (kits 1–127, control points

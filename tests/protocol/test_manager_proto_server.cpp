@@ -98,6 +98,28 @@ public:
     }
 };
 
+// A kit manager as the real one keeps its kits: online from a hello, offline
+// from a disconnect, by the connection's device number.
+class TOnlineManager : public TTaggersProtoClient
+{
+public:
+    QMap<int, bool> Online;
+    int Disconnects = 0;
+
+    void HelloFromDevReceived(const ITaggerApi &AClient, const IHelloFromDevMessage &AMsg) override
+    {
+        if (!fDevTypes.Contains(AMsg->GetDevtype()))
+            return;
+        TTaggersProtoClient::HelloFromDevReceived(AClient, AMsg);
+        Online[AMsg->GetDeviceId()] = true;
+    }
+    void DoSocketDisconnect(const ITaggerApi &AClient) override
+    {
+        ++Disconnects;
+        Online[std::dynamic_pointer_cast<TTaggerApiWithDevice>(AClient)->GetDeviceID()] = false;
+    }
+};
+
 class TServerFixture
 {
 public:
@@ -149,6 +171,8 @@ private slots:
     void takeoverBySerialNumber();
     void deferredCloseOfOldConnectionKeepsNewEntries();
     void devicesWithoutSerialNumberDoNotTakeEachOtherOver();
+    void takenOverConnectionIsReportedGoneBeforeTheNewHello_data();
+    void takenOverConnectionIsReportedGoneBeforeTheNewHello();
     void repeatedHelloReRegistersSameConnection();
     void multiFunctionHelloReachesAllOnlyItsManagerTakesIt();
     void setFlagStateReachesNoManager();
@@ -253,6 +277,41 @@ void TestManagerProtoServer::deferredCloseOfOldConnectionKeepsNewEntries()
     QCOMPARE(f.Server.GetTaggerConnection(5), fresh.Api);
     QCOMPARE(f.Server.GetCleintBySerialNumber(777), fresh.Api);
     QCOMPARE(f.Server.AllClients().Count(), 1);
+}
+
+void TestManagerProtoServer::takenOverConnectionIsReportedGoneBeforeTheNewHello_data()
+{
+    QTest::addColumn<bool>("deferred");
+    QTest::newRow("close reported at once (TCP)") << false;
+    QTest::newRow("close reported later (reliable UDP)") << true;
+}
+
+void TestManagerProtoServer::takenOverConnectionIsReportedGoneBeforeTheNewHello()
+{
+    // A kit reconnects from another port before its old connection was
+    // noticed gone. Its manager must hear of the old connection's end once,
+    // and before the new hello: heard afterwards, it would show the kit
+    // offline while it is connected.
+    QFETCH(bool, deferred);
+    TServerFixture f;
+    TOnlineManager kits;
+    f.Server.AddDeviceProtoClient(&kits);
+    TDevice old = f.Connect();
+    old.Conn->DeferClose = deferred;
+    f.Receive(old, 1, Hello(VANTO, 5, 777));
+    const TDevice fresh = f.Say(VANTO, 5, 777);
+    QCOMPARE(old.Conn->Closes, 1);
+    if (deferred)
+        old.Conn->ReportClose();
+    QCOMPARE(kits.Disconnects, 1);
+    QCOMPARE(kits.Online.value(5), true);
+    QCOMPARE(f.Server.GetTaggerConnection(5), fresh.Api);
+    QCOMPARE(f.Server.GetCleintBySerialNumber(777), fresh.Api);
+
+    // The new connection's own end is still reported.
+    fresh.Conn->Close();
+    QCOMPARE(kits.Disconnects, 2);
+    QCOMPARE(kits.Online.value(5), false);
 }
 
 void TestManagerProtoServer::devicesWithoutSerialNumberDoNotTakeEachOtherOver()
