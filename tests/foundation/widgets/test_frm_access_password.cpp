@@ -57,7 +57,9 @@ private slots:
                 items << f->cbxAccessModeList->itemText(i);
             index = f->cbxAccessModeList->currentIndex();
             echo = f->edtPasswordEdit->echoMode();
-            focused = f->edtPasswordEdit->hasFocus();
+            // focusWidget() does not depend on the window being active, which a
+            // loaded offscreen run does not guarantee.
+            focused = f->focusWidget() == f->edtPasswordEdit;
             QCOMPARE(f->size(), QSize(334, 190));
             QTest::mouseClick(f->btnCancel, Qt::LeftButton);
         });
