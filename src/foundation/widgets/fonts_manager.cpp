@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QList>
+#include <QSaveFile>
 
 namespace tlx {
 
@@ -84,11 +85,12 @@ void InstallFonts(const TFontSource &ASource, const QString &AFontsDir)
         for (const QString &name : FontFileNames()) {
             const QByteArray bytes = ASource(name);
             const QString path = AFontsDir + u'/' + name;
-            QFile file(path);
-            if (!file.exists()) {
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            if (!QFile::exists(path)) {
+                // Written whole or not at all: a present file is never
+                // rewritten, so a cut-off one would stay broken for good.
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
                     throw Exception(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
-                file.close();
             }
             const int id = QFontDatabase::addApplicationFont(path);
             if (id < 0) {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace tlx;
 
 namespace {
@@ -115,6 +118,30 @@ private slots:
         QVERIFY(QFile::exists(fontsDir() + QStringLiteral("/GothaProBolIta.otf")));
         QVERIFY(!QFile::exists(fontsDir() + QStringLiteral("/GothaProLig.otf")));
         QVERIFY(logText().contains(QStringLiteral("\tERROR: Add fonts: no such resource\r\n")));
+    }
+
+    void writeCutShortLeavesNoFontBehind()
+    {
+        // A disk that fills up half way through the first font: the next
+        // start must still find no file and write it whole.
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        if (old.rlim_max != RLIM_INFINITY && old.rlim_max < rlim_t(font.size()))
+            QSKIP("the file size limit is below the font's size");
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(font.size() / 4);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        InstallFonts(ownFont(), fontsDir());
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(logText().contains(QStringLiteral("\tERROR: Add fonts: ")));
+        QVERIFY(!QFile::exists(fontsDir() + QStringLiteral("/GothaProBla.otf")));
+        RemoveFonts();
+        InstallFonts(ownFont(), fontsDir());
+        QCOMPARE(fileBytes(fontsDir() + QStringLiteral("/GothaProBla.otf")), font);
+        QCOMPARE(InstalledFontCount(), 12);
     }
 
     void folderThatCannotBeMadeEndsTheStep()
