@@ -542,10 +542,9 @@ void TestProtoServerV2::tcpCloseReportedAtOnce()
     QFETCH(bool, peerReads);
     TTcpFixture t(FHome.path() + QStringLiteral("/tcp5"));
     if (!peerReads) {
-        // Small system buffers on both sides, and a client that takes no
-        // more than one byte off its socket.
+        // A client that takes no more than one byte off its socket; some
+        // 2 MB then stay unsent.
         t.Client.setReadBufferSize(1);
-        t.Client.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
     }
     QVERIFY(t.Connect());
     QTRY_COMPARE(t.Accepted.size(), 1);
@@ -556,7 +555,7 @@ void TestProtoServerV2::tcpCloseReportedAtOnce()
     tcp->Socket()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
     auto hello = NewHelloFromDevMessage();
     hello->SetFirmwareVer(QByteArray(497, 'x'));   // frames of 503 bytes
-    const int frames = peerReads ? 4 : 400;
+    const int frames = peerReads ? 4 : 4000;
     for (int i = 0; i < frames; ++i)
         QVERIFY(conn->SendCmd(1, hello));
     QByteArray received;
