@@ -40,8 +40,10 @@ TSpriteButton *newButton(QWidget *AParent, const QString &AName, const QString &
     b->SetPicturePressed(buttonPicture(QColor(40, 39, 39), Qt::white));
     b->SetPictureDisabled(buttonPicture(QColor(45, 44, 44), QColor(90, 90, 90)));
     b->SetCaption(ACaption);
+    // The button writes its caption in the button text colour.
     QPalette pal = b->palette();
     pal.setColor(QPalette::WindowText, kSilver);
+    pal.setColor(QPalette::ButtonText, kSilver);
     b->setPalette(pal);
     return b;
 }

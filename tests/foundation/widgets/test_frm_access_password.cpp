@@ -46,6 +46,22 @@ private slots:
     void init() { manager = std::make_unique<TTLXAccessManager>(); }
     void cleanup() { tlx::testing::CancelPendingAnswers(); }
 
+    void buttonCaptionsAreReadableOnTheirPictures()
+    {
+        // The caption is the only thing that tells the two buttons apart.
+        TformAccessPassword form(manager.get());
+        for (TSpriteButton *b : {form.btnOk, form.btnCancel}) {
+            const QImage image = b->grab().toImage();
+            const QRect inner = image.rect().adjusted(6, 6, -6, -6);
+            int light = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    if (image.pixelColor(x, y).lightness() > 150)
+                        ++light;
+            QVERIFY2(light > 20, qPrintable(b->objectName()));
+        }
+    }
+
     void showsLevelsWithOperatorSelected()
     {
         QStringList items;
