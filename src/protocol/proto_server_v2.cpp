@@ -173,10 +173,16 @@ void TProtoConnection::SendFailed(const QString &AText)
     throw Exception(AText);
 }
 
+int64_t TProtoConnection::FrameSize(uint32_t ACmdId, const IMessage &AMsg)
+{
+    const uint32_t payload = AMsg ? AMsg->GetMessageSize() : 0;
+    return int64_t(VarintSize(ACmdId)) + VarintSize(payload) + payload;
+}
+
 bool TProtoConnection::SendCmd(uint32_t ACmdId, const IMessage &AMsg)
 {
     const uint32_t payload = AMsg ? AMsg->GetMessageSize() : 0;
-    const int64_t n = int64_t(VarintSize(ACmdId)) + VarintSize(payload) + payload;
+    const int64_t n = FrameSize(ACmdId, AMsg);
     if (n > FMaxSendMessageSize)
         SendFailed(QStringLiteral("SendMessage(%1): Message is too long (%2)").arg(ACmdId).arg(n));
     if (FSendDataLen + n > FMaxSendBufSize)

@@ -142,6 +142,10 @@ public:
     // its limit; the send buffer is then unchanged. Returns Flush's result.
     bool SendCmd(uint32_t ACmdId, const IMessage &AMsg = nullptr);
 
+    // Bytes of the frame SendCmd would make: both header varints and the
+    // payload.
+    static int64_t FrameSize(uint32_t ACmdId, const IMessage &AMsg = nullptr);
+
     int MaxRecvMessageSize() const { return FMaxRecvMessageSize; }
     void SetMaxRecvMessageSize(int AValue) { FMaxRecvMessageSize = AValue; }
     int MaxSendMessageSize() const { return FMaxSendMessageSize; }

@@ -103,6 +103,7 @@ bool TTvoutBroadcastGroup::SendToAll(uint32_t ACmdId, const IMessage &AMsg)
     const QList<IProtoConnection> members = FConnections;
     QList<IProtoConnection> failed;
     bool any = false;
+    const int64_t frameSize = TProtoConnection::FrameSize(ACmdId, AMsg);
     for (qsizetype i = members.size() - 1; i >= 0; --i) {
         const IProtoConnection &conn = members[i];
         try {
@@ -115,7 +116,11 @@ bool TTvoutBroadcastGroup::SendToAll(uint32_t ACmdId, const IMessage &AMsg)
                                          .arg(conn->RemoteAddress().toString())
                                          .arg(conn->GetRemotePort())
                                          .arg(e.Message()));
-            failed << conn;
+            // A message too long to frame is the message's fault, not the
+            // client's: closing would cost every client its connection, and
+            // the state pushed at its reconnection could fail the same way.
+            if (frameSize <= conn->MaxSendMessageSize())
+                failed << conn;
         }
     }
     // Closing may unregister members: only once the loop is over.

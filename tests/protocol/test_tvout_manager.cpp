@@ -114,6 +114,7 @@ private slots:
     void repeatedHelloRefreshes();
     void broadcastToEveryClient();
     void failingClientIsClosed();
+    void messageTooLongClosesNoClient();
     void timersRun();
 
 private:
@@ -272,8 +273,8 @@ void TestTvoutManager::failingClientIsClosed()
     a.Send(HelloFrame(1, "a"));
     b.Send(HelloFrame(2, "b"));
     QTRY_COMPARE(f.Statuses.size(), 2);
-    // b's connection cannot frame the message: b is closed, a still gets it.
-    f.Accepted[1]->SetMaxSendMessageSize(3);
+    // b's unsent data cannot take the message: b is closed, a still gets it.
+    f.Accepted[1]->SetMaxSendBufSize(3);
     auto timer = NewTvOutTimerMessage();
     timer->SetCurrentSecond(300);
     QVERIFY(f.Server.AllClients().SendTvOutTimer(timer));
@@ -281,6 +282,32 @@ void TestTvoutManager::failingClientIsClosed()
     QTRY_VERIFY(!b.Connected());
     QTRY_COMPARE(f.Server.AllClients().Count(), 1);
     QCOMPARE(b.Received, QByteArray());
+}
+
+void TestTvoutManager::messageTooLongClosesNoClient()
+{
+    TServerFixture f;
+    TClient a;
+    TClient b;
+    QVERIFY(a.Connect(f));
+    QVERIFY(b.Connect(f));
+    a.Send(HelloFrame(1, "a"));
+    b.Send(HelloFrame(2, "b"));
+    QTRY_COMPARE(f.Statuses.size(), 2);
+    // A frame over 512 bytes fails for every client alike: nobody is closed
+    // and the next message still reaches both.
+    auto hello = NewTvOutHelloMessage();
+    hello->SetDeviceModel(QByteArray(600, 'x'));
+    QVERIFY(!f.Server.AllClients().SendToAll(26, hello));
+    QTest::qWait(20);
+    QVERIFY(a.Connected());
+    QVERIFY(b.Connected());
+    QCOMPARE(f.Server.AllClients().Count(), 2);
+    auto timer = NewTvOutTimerMessage();
+    timer->SetCurrentSecond(300);
+    QVERIFY(f.Server.AllClients().SendTvOutTimer(timer));
+    QTRY_COMPARE(a.Received, Hex("030308ac02"));
+    QTRY_COMPARE(b.Received, Hex("030308ac02"));
 }
 
 void TestTvoutManager::timersRun()
