@@ -99,11 +99,14 @@ void TMainForm::BuildLayout()
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, TV-output server, statistics views and tiles, sound list, fiscal
-    // log list, tagger parameter list, device managers, pop-up menu, kit
-    // manager, scenario manager) are freed here, in that order, by their parts.
+    // scene, statistics views and tiles, sound list, fiscal log list, tagger
+    // parameter list, device managers, pop-up menu, kit manager, scenario
+    // manager) are freed here, in that order, by their parts.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
+    // The access manager outlives the window: a later change of level must
+    // not reach a destroyed window.
+    GetAccessManager()->SetOnChangeAccessMode(nullptr);
     if (MainForm() == this)
         SetMainForm(nullptr);
 
