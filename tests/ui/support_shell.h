@@ -2,13 +2,47 @@
 // Helpers of the shell tests: a fresh program folder per test, the lines of
 // the run's log, and the texts of an event list.
 
+#include "foundation/access_manager.h"
 #include "foundation/log_files.h"
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/utils.h"
 #include "foundation/widgets/game_events_controls.h"
+
+#include "foundation/widgets/modal_answer.h"
 
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace tlx::testing {
+
+// A fresh program folder for each test: Begin() from init(), End() from
+// cleanup(), which also frees the singletons the test made in it.
+class TProgramHome
+{
+public:
+    void Begin()
+    {
+        FHome = std::make_unique<QTemporaryDir>();
+        SetExeDir(FHome->path());
+    }
+    void End()
+    {
+        CancelPendingAnswers();
+        FreeSettingManagers();
+        FreeAccessManager();
+        FreeLogFile();
+        FreeManagerLanguage();
+        FHome.reset();
+    }
+    QString Path() const { return FHome->path(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> FHome;
+};
 
 // The lines of the current log file without their time stamps (and without
 // the thread number of trace lines).

@@ -48,9 +48,9 @@ class TestMainBlock : public QObject
     Q_OBJECT
 
     QTemporaryDir runtime;
-    std::unique_ptr<QTemporaryDir> home;
+    tlx::testing::TProgramHome home;
 
-    QString dir() const { return home->path() + u'/'; }
+    QString dir() const { return home.Path() + u'/'; }
     void writePasswordFile(const QByteArray &raw, bool compress = true)
     {
         QByteArray bytes = raw;
@@ -90,20 +90,8 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         ReadVersionInfo();
     }
-    void init()
-    {
-        home = std::make_unique<QTemporaryDir>();
-        SetExeDir(home->path());
-    }
-    void cleanup()
-    {
-        tlx::testing::CancelPendingAnswers();
-        FreeSettingManagers();
-        FreeAccessManager();
-        FreeLogFile();
-        FreeManagerLanguage();
-        home.reset();
-    }
+    void init() { home.Begin(); }
+    void cleanup() { home.End(); }
 
     void lockLivesInTheRuntimeFolder()
     {

@@ -50,10 +50,10 @@ class TestMainForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home;
+    tlx::testing::TProgramHome home;
     QString logName;
 
-    QString dir() const { return home->path() + u'/'; }
+    QString dir() const { return home.Path() + u'/'; }
     void writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(dir() + name);
@@ -72,20 +72,8 @@ private slots:
         ReadVersionInfo();
         InitExceptionTracking();
     }
-    void init()
-    {
-        home = std::make_unique<QTemporaryDir>();
-        SetExeDir(home->path());
-    }
-    void cleanup()
-    {
-        tlx::testing::CancelPendingAnswers();
-        FreeSettingManagers();
-        FreeAccessManager();
-        FreeLogFile();
-        FreeManagerLanguage();
-        home.reset();
-    }
+    void init() { home.Begin(); }
+    void cleanup() { home.End(); }
 
     void initializeMakesTempCaptionAndLists_data()
     {

@@ -8,6 +8,7 @@
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
+#include "support_shell.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/modal_answer.h"
@@ -46,7 +47,7 @@ class TestMainFormTvout : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home;
+    tlx::testing::TProgramHome home;
 
 private slots:
     void initTestCase()
@@ -54,20 +55,8 @@ private slots:
         ReadVersionInfo();
         InitExceptionTracking();
     }
-    void init()
-    {
-        home = std::make_unique<QTemporaryDir>();
-        SetExeDir(home->path());
-    }
-    void cleanup()
-    {
-        tlx::testing::CancelPendingAnswers();
-        FreeSettingManagers();
-        FreeAccessManager();
-        FreeLogFile();
-        FreeManagerLanguage();
-        home.reset();
-    }
+    void init() { home.Begin(); }
+    void cleanup() { home.End(); }
 
     void autoConnectStartsOnProfilePort()
     {

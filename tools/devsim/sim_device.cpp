@@ -1,5 +1,7 @@
 #include "devsim/sim_device.h"
 
+#include "devsim/callback_dispatcher.h"
+
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
@@ -11,32 +13,13 @@ constexpr uint32_t cHelloCmd = 1;
 constexpr uint32_t cDevicePingCmd = 7;
 constexpr uint32_t cProgramPingCmd = 17;
 
-class TSimDispatcher : public IDispatcher
-{
-public:
-    std::function<void(uint32_t, const IMessage &)> OnMessage;
-    std::function<void()> OnClosed;
-
-    void HandleMessage(const IProtoConnection &, uint32_t ACmdId, const IMessage &AMsg) override
-    {
-        if (OnMessage)
-            OnMessage(ACmdId, AMsg);
-    }
-    void HandleClose(const IProtoConnection &) override
-    {
-        if (OnClosed)
-            OnClosed();
-    }
-    void HandleError(const IProtoConnection &, int) override {}
-};
-
 } // namespace
 
 TSimDevice::TSimDevice(const TSimDeviceConfig &AConfig, QObject *AParent)
     : QObject(AParent)
     , FConfig(AConfig)
 {
-    auto dispatcher = std::make_shared<TSimDispatcher>();
+    auto dispatcher = std::make_shared<TCallbackDispatcher>();
     dispatcher->OnMessage = [this](uint32_t ACmdId, const IMessage &AMsg) { Handle(ACmdId, AMsg); };
     dispatcher->OnClosed = [this] { LinkDown(); };
     FDispatcher = dispatcher;
@@ -47,7 +30,7 @@ TSimDevice::TSimDevice(const TSimDeviceConfig &AConfig, QObject *AParent)
 
 TSimDevice::~TSimDevice()
 {
-    auto dispatcher = std::static_pointer_cast<TSimDispatcher>(FDispatcher);
+    auto dispatcher = std::static_pointer_cast<TCallbackDispatcher>(FDispatcher);
     dispatcher->OnMessage = nullptr;
     dispatcher->OnClosed = nullptr;
     FPingTimer.stop();

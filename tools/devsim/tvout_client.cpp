@@ -1,5 +1,7 @@
 #include "devsim/tvout_client.h"
 
+#include "devsim/callback_dispatcher.h"
+
 #include <QTcpSocket>
 
 namespace tlx {
@@ -30,25 +32,6 @@ public:
 
 private:
     TTvoutProtoDescriptor FServer;
-};
-
-class TClientDispatcher : public IDispatcher
-{
-public:
-    std::function<void(uint32_t, const IMessage &)> OnMessage;
-    std::function<void()> OnClosed;
-
-    void HandleMessage(const IProtoConnection &, uint32_t ACmdId, const IMessage &AMsg) override
-    {
-        if (OnMessage)
-            OnMessage(ACmdId, AMsg);
-    }
-    void HandleClose(const IProtoConnection &) override
-    {
-        if (OnClosed)
-            OnClosed();
-    }
-    void HandleError(const IProtoConnection &, int) override {}
 };
 
 } // namespace
@@ -92,7 +75,7 @@ void TTvOutClient::LinkUp()
     // From here on the connection owns the socket and reads it.
     QObject::disconnect(FSocket, nullptr, this, nullptr);
     FConnection = TTCPProtoConnection::Create(FSocket);
-    auto dispatcher = std::make_shared<TClientDispatcher>();
+    auto dispatcher = std::make_shared<TCallbackDispatcher>();
     dispatcher->OnMessage = [this](uint32_t ACmdId, const IMessage &AMsg) {
         if (ACmdId == cTvOutPingCmd)
             ++FPingsReceived;
