@@ -62,7 +62,7 @@ void TestDevsimEndToEnd::initTestCase()
 
 void TestDevsimEndToEnd::fleetRegistersAnswersPingsAndLeaves()
 {
-    const TRudpTime time = TRudpTime::Accelerated(10);
+    const TRudpTime time = TRudpTime::Accelerated(2);
     TManagerProtoServer server(time);
     server.SetAddress(Local);
     server.SetUDPDataPort(0);
@@ -155,7 +155,7 @@ void TestDevsimEndToEnd::fleetRegistersAnswersPingsAndLeaves()
 
 void TestDevsimEndToEnd::scriptAndHitsScenarioReachTheManagers()
 {
-    const TRudpTime time = TRudpTime::Accelerated(10);
+    const TRudpTime time = TRudpTime::Accelerated(2);
     TManagerProtoServer server(time);
     server.SetAddress(Local);
     server.SetUDPDataPort(0);
