@@ -4,24 +4,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support_files.h"
+
 using namespace tlx;
+using tlx::testing::ReadAll;
+using tlx::testing::WriteBytes;
 
 namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The parser fixture: every line rule in one file.
 const char kParserFixture[] =

@@ -8,29 +8,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support_files.h"
+
 #include <sys/stat.h>
 
 using namespace tlx;
+using tlx::testing::ReadAll;
+using tlx::testing::WriteBytes;
 
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QString LogText()
 {
