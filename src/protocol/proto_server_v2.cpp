@@ -185,14 +185,15 @@ bool TProtoConnection::SendCmd(uint32_t ACmdId, const IMessage &AMsg)
     const int64_t n = FrameSize(ACmdId, AMsg);
     if (n > FMaxSendMessageSize)
         SendFailed(QStringLiteral("SendMessage(%1): Message is too long (%2)").arg(ACmdId).arg(n));
-    if (FSendDataLen + n > FMaxSendBufSize)
+    const int64_t unsent = FSendDataLen + TransportPending();
+    if (unsent + n > FMaxSendBufSize)
         SendFailed(QStringLiteral("SendMessage(%1): Send buffer cannot exceed size limit %2. (cur buf size = %3, "
                                   "grow delta = %4, new requested size = %5) ")
                        .arg(ACmdId)
                        .arg(FMaxSendBufSize)
-                       .arg(FSendDataLen)
+                       .arg(unsent)
                        .arg(n)
-                       .arg(FSendDataLen + n));
+                       .arg(unsent + n));
     const int len = int(n);
     if (FSendBuffer.size() < FSendDataLen + len)
         FSendBuffer.resize(FSendDataLen + len);
@@ -574,7 +575,16 @@ bool TTCPProtoConnection::Flush()
         return false;
     std::memmove(FSendBuffer.data(), FSendBuffer.constData() + taken, size_t(FSendDataLen - taken));
     FSendDataLen -= int(taken);
+    // The socket's own buffer has no bound: hand the system what it takes
+    // now, so that what it refuses counts as unsent (TransportPending) and a
+    // peer that stops reading meets the send limit instead of growing memory.
+    FSocket->flush();
     return true;
+}
+
+int64_t TTCPProtoConnection::TransportPending() const
+{
+    return FSocket->bytesToWrite();
 }
 
 void TTCPProtoConnection::DoClose()

@@ -170,6 +170,9 @@ protected:
     virtual bool Flush();
     // The transport's close hook.
     virtual void DoClose();
+    // Bytes the transport took but the system has not: unsent data too,
+    // under the same limit as the send buffer.
+    virtual int64_t TransportPending() const { return 0; }
 
     std::unique_ptr<TBaseApi> FApi;
     QHostAddress FRemoteAddress;
@@ -311,6 +314,7 @@ public:
 protected:
     bool Flush() override;
     void DoClose() override;
+    int64_t TransportPending() const override;
 
 private:
     friend class TTCPListener;

@@ -159,6 +159,7 @@ private slots:
     void tcpLogFolderUnwritable();
     void tcpCloseReportedAtOnce_data();
     void tcpCloseReportedAtOnce();
+    void tcpUnsentDataIsBounded();
 
 private:
     QTemporaryDir FHome;
@@ -555,9 +556,20 @@ void TestProtoServerV2::tcpCloseReportedAtOnce()
     tcp->Socket()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
     auto hello = NewHelloFromDevMessage();
     hello->SetFirmwareVer(QByteArray(497, 'x'));   // frames of 503 bytes
-    const int frames = peerReads ? 4 : 4000;
-    for (int i = 0; i < frames; ++i)
-        QVERIFY(conn->SendCmd(1, hello));
+    int frames = 0;
+    if (peerReads) {
+        for (; frames < 4; ++frames)
+            QVERIFY(conn->SendCmd(1, hello));
+    } else {
+        // Until the unsent data reaches its limit.
+        try {
+            for (; frames < 100000; ++frames)
+                conn->SendCmd(1, hello);
+        } catch (const Exception &) {
+        }
+        QVERIFY(frames < 100000);
+        QVERIFY(tcp->Socket()->bytesToWrite() > 0);
+    }
     QByteArray received;
     if (peerReads)
         QObject::connect(&t.Client, &QTcpSocket::readyRead, &t.Client, [&] { received += t.Client.readAll(); });
@@ -570,6 +582,34 @@ void TestProtoServerV2::tcpCloseReportedAtOnce()
         QTRY_COMPARE(received.size(), frames * 503);
         QTRY_COMPARE(t.Client.state(), QAbstractSocket::UnconnectedState);
     }
+}
+
+void TestProtoServerV2::tcpUnsentDataIsBounded()
+{
+    TTcpFixture t(FHome.path() + QStringLiteral("/tcp6"));
+    t.Client.setReadBufferSize(1);   // a peer that has stopped reading
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    const IProtoConnection conn = t.Accepted[0];
+    auto tcp = std::dynamic_pointer_cast<TTCPProtoConnection>(conn);
+    QVERIFY(tcp);
+    tcp->Socket()->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+    auto hello = NewHelloFromDevMessage();
+    hello->SetFirmwareVer(QByteArray(497, 'x'));   // frames of 503 bytes
+    QString failure;
+    int frames = 0;
+    try {
+        for (; frames < 100000; ++frames)
+            conn->SendCmd(1, hello);
+    } catch (const Exception &e) {
+        failure = e.Message();
+    }
+    // What the system refuses stays unsent and is held to the limit; the
+    // memory of a quiet peer cannot grow without end.
+    QVERIFY2(failure.startsWith(QStringLiteral("SendMessage(1): Send buffer cannot exceed size limit 4096.")),
+             qPrintable(failure));
+    QVERIFY(tcp->Socket()->bytesToWrite() <= 4096);
+    QVERIFY(frames > 0);
 }
 
 QTEST_GUILESS_MAIN(TestProtoServerV2)
