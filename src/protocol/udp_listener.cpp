@@ -274,6 +274,10 @@ void TUDPListener::GeneralLog(const QString &ALine)
 
 TRudpSendResult TUDPListener::SendData(const QByteArray &ADatagram, const TRudpAddress &ATo)
 {
+    // Qt would bind a closed socket again on a port of its choosing and the
+    // listener would look active: a stopped listener sends nothing.
+    if (FDataSocket->state() != QAbstractSocket::BoundState)
+        return {-1, int(QAbstractSocket::UnknownSocketError), QStringLiteral("The listener is stopped")};
     const qint64 sent = FDataSocket->writeDatagram(ADatagram, QHostAddress(ATo.IP), ATo.Port);
     if (sent < 0)
         return {-1, int(FDataSocket->error()), FDataSocket->errorString()};
@@ -282,6 +286,8 @@ TRudpSendResult TUDPListener::SendData(const QByteArray &ADatagram, const TRudpA
 
 TRudpSendResult TUDPListener::SendDiscovery(const QByteArray &ADatagram, const TRudpAddress &ATo)
 {
+    if (FDiscoverySocket->state() != QAbstractSocket::BoundState)
+        return {-1, int(QAbstractSocket::UnknownSocketError), QStringLiteral("The listener is stopped")};
     const qint64 sent = FDiscoverySocket->writeDatagram(ADatagram, QHostAddress(ATo.IP), ATo.Port);
     if (sent < 0)
         return {-1, int(FDiscoverySocket->error()), FDiscoverySocket->errorString()};

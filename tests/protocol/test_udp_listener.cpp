@@ -80,6 +80,7 @@ private slots:
     void discoveryAnswered();
     void streamFromOpeningToReset();
     void sendAfterDropFails();
+    void stoppedListenerSendsNothing();
     void oversizedDatagramIsAReceiveError();
     void unknownSenderGetsRstAndGeneralLogLine();
 };
@@ -212,6 +213,31 @@ void TestUdpListener::sendAfterDropFails()
     confirmed->Close();
     QCOMPARE(recorder->Closes, 1);
     QVERIFY(!confirmed->SendCmd(4));
+}
+
+void TestUdpListener::stoppedListenerSendsNothing()
+{
+    auto recorder = std::make_shared<TRecorder>();
+    TUDPListener listener(TRudpTime{}, [] { return quint16(1); });
+    listener.SetAddress(Local);
+    listener.SetDataPort(0);
+    listener.SetDiscoveryPort(0);
+    listener.SetDispatcher(recorder);
+    IProtoConnection confirmed;
+    listener.OnNewProtoConnection = [&](TBaseListener *, const IProtoConnection &AConn) { confirmed = AConn; };
+    listener.Start();
+    TDevice device(listener.DataPort());
+    device.Send(Dg(5, 0, rudp::FlagSyn));
+    device.Receive();
+    device.Send(Dg(5, 1, rudp::FlagData));
+    QTRY_VERIFY(confirmed);
+    listener.Stop();
+    // A send through a connection of the stopped listener must not bind the
+    // socket again behind the owner's back, now or when the queued data is
+    // due.
+    confirmed->SendCmd(7);
+    QTest::qWait(50);
+    QVERIFY(!listener.Active());
 }
 
 void TestUdpListener::oversizedDatagramIsAReceiveError()
