@@ -270,7 +270,7 @@ private slots:
         QTest::newRow("cut inside a UTF-8 letter") << QByteArray("[S]\r\nk=v\r\nn=\xD0") << "v";
         QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << "<d>";
         QTest::newRow("half a mark") << QByteArray("\xEF\xBB") << "<d>";
-        QTest::newRow("zero bytes and garbage") << QByteArray("\x00\x01\xFF\xFE[S\x00]\r\n\x80\x81=\x00", 17) << "<d>";
+        QTest::newRow("zero bytes and garbage") << QByteArrayLiteral("\x00\x01\xFF\xFE[S\x00]\r\n\x80\x81=\x00") << "<d>";
     }
     void damagedFiles()
     {
