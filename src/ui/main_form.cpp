@@ -252,7 +252,14 @@ void TMainForm::TVOUTActive(bool AValue)
     if (!fTVOutServer)
         return;
     if (AValue) {
-        fTVOutServer->SetServerPort(GetProfileSettingManager()->tvout_server_port());
+        const int port = GetProfileSettingManager()->tvout_server_port();
+        // A hand-edited profile may hold any number; cut to 16 bits it would
+        // be another port, and the TV output would wait on the wrong one.
+        if (port < 1 || port > 65535) {
+            GetLogFile()->WriteError(QStringLiteral("TV output: server_port %1 is not a port (1..65535)").arg(port));
+            return;
+        }
+        fTVOutServer->SetServerPort(port);
         fTVOutServer->Start();
     } else {
         fTVOutServer->Stop();

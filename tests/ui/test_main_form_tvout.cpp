@@ -127,6 +127,28 @@ private slots:
         QTRY_VERIFY(!client.IsConnected());
     }
 
+    void portOutsideItsRangeIsRefused_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("above 65535") << 65536 + 35690;
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -1;
+    }
+    void portOutsideItsRangeIsRefused()
+    {
+        QFETCH(int, port);
+        GetProfileSettingManager()->Settvout_auto_connect(true);
+        GetProfileSettingManager()->Settvout_server_port(port);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+        form.show();
+        QVERIFY(!form.TVOUTServer()->Active());
+        GetLogFile()->Flush();
+        QVERIFY(tlx::testing::LogLines(GetLogFile()->FileName())
+                    .contains(QStringLiteral("ERROR: TV output: server_port %1 is not a port (1..65535)").arg(port)));
+    }
+
     void noAutoConnectStaysIdle()
     {
         GetProfileSettingManager()->Settvout_auto_connect(false);
