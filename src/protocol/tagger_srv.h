@@ -56,17 +56,7 @@ class TTaggerApi : public TBaseApi
 public:
     explicit TTaggerApi(TProtoConnection &ACon) : TBaseApi(ACon) {}
 
-#define TLX_SEND_CMD(Id, Log, Op) bool Send##Op();
-#define TLX_SEND_MSG(Id, Log, Op, M) bool Send##Op(const I##M##Message &AMsg);
-#define TLX_SEND_INTF(Id, Log, Op, M) bool Send##Op(const I##M##Message &AMsg = nullptr);
-#define TLX_RECV_CMD(Id, Log, Ev)
-#define TLX_RECV_MSG(Id, Log, Ev, M)
-#include "protocol/tagger_srv.def"
-#undef TLX_SEND_CMD
-#undef TLX_SEND_MSG
-#undef TLX_SEND_INTF
-#undef TLX_RECV_CMD
-#undef TLX_RECV_MSG
+#include "protocol/tagger_srv_send_decls.h"
 };
 using ITaggerApi = std::shared_ptr<TTaggerApi>;
 
@@ -155,17 +145,7 @@ public:
     bool Remove(const ITaggerApi &AClient);
     bool Contains(const ITaggerApi &AClient) const;
 
-#define TLX_SEND_CMD(Id, Log, Op) bool Send##Op();
-#define TLX_SEND_MSG(Id, Log, Op, M) bool Send##Op(const I##M##Message &AMsg);
-#define TLX_SEND_INTF(Id, Log, Op, M) bool Send##Op(const I##M##Message &AMsg = nullptr);
-#define TLX_RECV_CMD(Id, Log, Ev)
-#define TLX_RECV_MSG(Id, Log, Ev, M)
-#include "protocol/tagger_srv.def"
-#undef TLX_SEND_CMD
-#undef TLX_SEND_MSG
-#undef TLX_SEND_INTF
-#undef TLX_RECV_CMD
-#undef TLX_RECV_MSG
+#include "protocol/tagger_srv_send_decls.h"
 };
 
 } // namespace tlx

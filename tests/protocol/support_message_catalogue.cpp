@@ -84,4 +84,17 @@ QStringList TopLevelKeys(const QString &AJson)
     return keys;
 }
 
+QByteArray Varint(uint32_t AValue)
+{
+    QByteArray out;
+    do {
+        uint8_t b = AValue & 0x7F;
+        AValue >>= 7;
+        if (AValue)
+            b |= 0x80;
+        out += char(b);
+    } while (AValue);
+    return out;
+}
+
 } // namespace tlx::catalogue

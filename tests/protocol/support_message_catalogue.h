@@ -45,6 +45,9 @@ const TCase *FindCase(const QString &AName);
 // JSON keys at the top level of a text, in order.
 QStringList TopLevelKeys(const QString &AJson);
 
+// The plain varint of a value, written out here apart from the codec.
+QByteArray Varint(uint32_t AValue);
+
 } // namespace tlx::catalogue
 
 namespace tlx {

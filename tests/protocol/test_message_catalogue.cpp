@@ -11,6 +11,7 @@
 #include <cstring>
 
 using namespace tlx;
+using catalogue::Varint;
 using catalogue::TCase;
 
 using TBuild = std::function<IMessage()>;
@@ -240,19 +241,6 @@ const TFieldTableRow *FieldTableRow(const QString &AName)
         if (AName == QLatin1String(r.Name))
             return &r;
     return nullptr;
-}
-
-QByteArray Varint(uint32_t AValue)
-{
-    QByteArray out;
-    do {
-        uint8_t b = AValue & 0x7F;
-        AValue >>= 7;
-        if (AValue)
-            b |= 0x80;
-        out += char(b);
-    } while (AValue);
-    return out;
 }
 
 // Decodes AData into a fresh message of the class; false when the reader

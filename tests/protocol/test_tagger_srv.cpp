@@ -14,6 +14,7 @@
 #include <map>
 
 using namespace tlx;
+using catalogue::Varint;
 
 namespace {
 
@@ -209,19 +210,6 @@ std::shared_ptr<TMemConnection> NewDeviceConnection()
 ITaggerApi ApiOf(const std::shared_ptr<TMemConnection> &AConn)
 {
     return std::dynamic_pointer_cast<TTaggerApi>(AConn->GetApi());
-}
-
-QByteArray Varint(uint32_t AValue)
-{
-    QByteArray out;
-    do {
-        uint8_t b = AValue & 0x7F;
-        AValue >>= 7;
-        if (AValue)
-            b |= 0x80;
-        out += char(b);
-    } while (AValue);
-    return out;
 }
 
 QByteArray Frame(uint32_t ACmd, const QByteArray &APayload)

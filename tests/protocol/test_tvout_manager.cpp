@@ -98,6 +98,16 @@ struct TClient
     bool Connected() const { return Socket->state() == QAbstractSocket::ConnectedState; }
 };
 
+// Clients a and b (serial numbers 1 and 2) connected and registered.
+bool RegisterTwo(TServerFixture &AFixture, TClient &A, TClient &B)
+{
+    if (!A.Connect(AFixture) || !B.Connect(AFixture))
+        return false;
+    A.Send(HelloFrame(1, "a"));
+    B.Send(HelloFrame(2, "b"));
+    return QTest::qWaitFor([&] { return AFixture.Statuses.size() == 2; }, 5000);
+}
+
 } // namespace
 
 class TestTvoutManager : public QObject
@@ -268,11 +278,7 @@ void TestTvoutManager::failingClientIsClosed()
     TServerFixture f;
     TClient a;
     TClient b;
-    QVERIFY(a.Connect(f));
-    QVERIFY(b.Connect(f));
-    a.Send(HelloFrame(1, "a"));
-    b.Send(HelloFrame(2, "b"));
-    QTRY_COMPARE(f.Statuses.size(), 2);
+    QVERIFY(RegisterTwo(f, a, b));
     // b's unsent data cannot take the message: b is closed, a still gets it.
     f.Accepted[1]->SetMaxSendBufSize(3);
     auto timer = NewTvOutTimerMessage();
@@ -289,11 +295,7 @@ void TestTvoutManager::messageTooLongClosesNoClient()
     TServerFixture f;
     TClient a;
     TClient b;
-    QVERIFY(a.Connect(f));
-    QVERIFY(b.Connect(f));
-    a.Send(HelloFrame(1, "a"));
-    b.Send(HelloFrame(2, "b"));
-    QTRY_COMPARE(f.Statuses.size(), 2);
+    QVERIFY(RegisterTwo(f, a, b));
     // A frame over 512 bytes fails for every client alike: nobody is closed
     // and the next message still reaches both.
     auto hello = NewTvOutHelloMessage();

@@ -59,6 +59,31 @@ public:
     }
 };
 
+// A listener on chosen ports with one device whose stream it has confirmed.
+struct TConfirmedPeer
+{
+    std::shared_ptr<TRecorder> Recorder = std::make_shared<TRecorder>();
+    TUDPListener Listener{TRudpTime{}, [] { return quint16(1); }};
+    IProtoConnection Confirmed;
+    std::unique_ptr<TDevice> Device;
+
+    // False when the stream was not confirmed.
+    bool Open()
+    {
+        Listener.SetAddress(Local);
+        Listener.SetDataPort(0);
+        Listener.SetDiscoveryPort(0);
+        Listener.SetDispatcher(Recorder);
+        Listener.OnNewProtoConnection = [this](TBaseListener *, const IProtoConnection &AConn) { Confirmed = AConn; };
+        Listener.Start();
+        Device = std::make_unique<TDevice>(Listener.DataPort());
+        Device->Send(Dg(5, 0, rudp::FlagSyn));
+        Device->Receive();
+        Device->Send(Dg(5, 1, rudp::FlagData));
+        return QTest::qWaitFor([this] { return bool(Confirmed); }, 2000);
+    }
+};
+
 QString ReadLog(const QString &APath)
 {
     QFile file(APath);
@@ -196,48 +221,24 @@ void TestUdpListener::streamFromOpeningToReset()
 
 void TestUdpListener::sendAfterDropFails()
 {
-    auto recorder = std::make_shared<TRecorder>();
-    TUDPListener listener(TRudpTime{}, [] { return quint16(1); });
-    listener.SetAddress(Local);
-    listener.SetDataPort(0);
-    listener.SetDiscoveryPort(0);
-    listener.SetDispatcher(recorder);
-    IProtoConnection confirmed;
-    listener.OnNewProtoConnection = [&](TBaseListener *, const IProtoConnection &AConn) { confirmed = AConn; };
-    listener.Start();
-    TDevice device(listener.DataPort());
-    device.Send(Dg(5, 0, rudp::FlagSyn));
-    device.Receive();
-    device.Send(Dg(5, 1, rudp::FlagData));
-    QTRY_VERIFY(confirmed);
-    confirmed->Close();
-    QCOMPARE(recorder->Closes, 1);
-    QVERIFY(!confirmed->SendCmd(4));
+    TConfirmedPeer peer;
+    QVERIFY(peer.Open());
+    peer.Confirmed->Close();
+    QCOMPARE(peer.Recorder->Closes, 1);
+    QVERIFY(!peer.Confirmed->SendCmd(4));
 }
 
 void TestUdpListener::stoppedListenerSendsNothing()
 {
-    auto recorder = std::make_shared<TRecorder>();
-    TUDPListener listener(TRudpTime{}, [] { return quint16(1); });
-    listener.SetAddress(Local);
-    listener.SetDataPort(0);
-    listener.SetDiscoveryPort(0);
-    listener.SetDispatcher(recorder);
-    IProtoConnection confirmed;
-    listener.OnNewProtoConnection = [&](TBaseListener *, const IProtoConnection &AConn) { confirmed = AConn; };
-    listener.Start();
-    TDevice device(listener.DataPort());
-    device.Send(Dg(5, 0, rudp::FlagSyn));
-    device.Receive();
-    device.Send(Dg(5, 1, rudp::FlagData));
-    QTRY_VERIFY(confirmed);
-    listener.Stop();
+    TConfirmedPeer peer;
+    QVERIFY(peer.Open());
+    peer.Listener.Stop();
     // A send through a connection of the stopped listener must not bind the
     // socket again behind the owner's back, now or when the queued data is
     // due.
-    confirmed->SendCmd(7);
+    peer.Confirmed->SendCmd(7);
     QTest::qWait(50);
-    QVERIFY(!listener.Active());
+    QVERIFY(!peer.Listener.Active());
 }
 
 void TestUdpListener::oversizedDatagramIsAReceiveError()
