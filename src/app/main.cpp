@@ -5,8 +5,8 @@
 #include "foundation/utils.h"
 #include "foundation/widgets/application.h"
 #include "protocol/manager_proto_server.h"
-#include "ui/main_block.h"
-#include "ui/main_form.h"
+#include "ui/widgets/main_block.h"
+#include "ui/widgets/main_form.h"
 
 #include <QCommandLineParser>
 

@@ -1,4 +1,4 @@
-#include "ui/main_form.h"
+#include "ui/widgets/main_form.h"
 
 #include "foundation/log_files.h"
 #include "foundation/settings_manager.h"

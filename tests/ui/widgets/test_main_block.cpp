@@ -9,8 +9,8 @@
 #include "foundation/widgets/modal_answer.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "support_shell.h"
-#include "ui/main_block.h"
-#include "ui/main_form.h"
+#include "ui/widgets/main_block.h"
+#include "ui/widgets/main_form.h"
 
 #include <QDir>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/modal_answer.h"
 #include "protocol/tvout_manager.h"
-#include "ui/main_form.h"
+#include "ui/widgets/main_form.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -7,7 +7,7 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/modal_answer.h"
 #include "support_shell.h"
-#include "ui/main_form.h"
+#include "ui/widgets/main_form.h"
 
 #include <QDir>
 #include <QLabel>

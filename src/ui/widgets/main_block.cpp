@@ -1,4 +1,4 @@
-#include "ui/main_block.h"
+#include "ui/widgets/main_block.h"
 
 #include "foundation/access_manager.h"
 #include "foundation/exception.h"
@@ -14,7 +14,7 @@
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "protocol/manager_proto_server.h"
-#include "ui/main_form.h"
+#include "ui/widgets/main_form.h"
 
 #include <QDir>
 #include <QEventLoop>
