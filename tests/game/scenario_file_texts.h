@@ -218,4 +218,51 @@ inline QByteArray NewQVSection(int ANumber)
            "SettingsBombeModeMessage_WhoKillByWiFi=0\r\n";
 }
 
+// The nine condition sections of a new scenario; the flag section is not
+// followed by an empty line.
+inline QByteArray NewConditionSections()
+{
+    return "[ConditionsEndGame_ZahvatKT]\r\n"
+           "Enabled=0\r\n"
+           "CountZahvat=1\r\n"
+           "TimeZahvat=10\r\n"
+           "ScoresZahvat=50\r\n"
+           "CountZahvatEnabled=0\r\n"
+           "TimeZahvatEnabled=0\r\n"
+           "ScoresZahvatEnabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_PopadanijInDravik]\r\n"
+           "Enabled=0\r\n"
+           "SumPopadanijInDravik=1\r\n"
+           "\r\n"
+           "[ConditionsEndGame_OnePlayer]\r\n"
+           "Enabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_OneCommand]\r\n"
+           "Enabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_ScoresMax]\r\n"
+           "Enabled=0\r\n"
+           "ScoresPlayer=1\r\n"
+           "ScoresCommand=1\r\n"
+           "ScoresPlayerEnabled=0\r\n"
+           "ScoresCommandEnabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_BaseDestroy]\r\n"
+           "Enabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_BombDetonation]\r\n"
+           "Enabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_BombDeactivate]\r\n"
+           "Enabled=0\r\n"
+           "\r\n"
+           "[ConditionsEndGame_CaptureFlag]\r\n"
+           "Enabled=0\r\n"
+           "AllFlagCaptureEnabled=0\r\n"
+           "BringNeedFlagCountEnabled=0\r\n"
+           "MaxFlagsForRoundEnabled=0\r\n"
+           "FlagCount=0\r\n";
+}
+
 } // namespace tlx::testing
