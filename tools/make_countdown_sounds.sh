@@ -3,7 +3,7 @@
 # (N = 5 10 15 20 25 30 60 90 120 150 180). The game starts when a
 # countdown ends, so each file lasts exactly N seconds: the number of
 # seconds left is spoken at the start, at every ten seconds and at each of
-# the last nine, and every piece is padded or cut to the time until the next
+# the last nine, and each spoken number is padded or cut to the time until the next
 # number. Needs espeak-ng, sox and lame (deps.sh). The same tool versions give
 # the same files; the files are committed, so a build needs none of them.
 set -euo pipefail
