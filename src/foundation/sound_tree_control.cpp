@@ -579,9 +579,11 @@ void TTLXManagerSounds::DoSyncSoundState(TTLXSoundChannelType ASoundChannelType,
     case sstStartSound: {
         if (ASoundChannelType == scrChannelForTest)
             PauseChannel(sctChannelFonSound);
+        // Half the event volume, but never louder than the music already is.
         if (IsAnnouncementChannel(ASoundChannelType))
             SetSoundVolumeInPercent(sctChannelFonSound,
-                                    GetProfileSettingManager()->SoundVolumeEventGameInPercent() / 2);
+                                    std::min(GetProfileSettingManager()->SoundVolumeEventGameInPercent() / 2,
+                                             FonVolumeOfActiveList()));
         if (TTLXSound *sound = fLastActiveSoundChannelType[ASoundChannelType]; sound && OnSoundState)
             OnSoundState(this, ASoundChannelType, sstStartSound, sound);
         break;

@@ -184,6 +184,7 @@ private slots:
     void namesWithoutRegardToCase();
     void replayedChannelStopsBeforeItStarts();
     void announcementsDuckTheMusic();
+    void duckingNeverRaisesTheMusic();
     void listeningPausesTheMusic();
     void volumesOutsidePercentAreIgnored_data();
     void volumesOutsidePercentAreIgnored();
@@ -300,6 +301,20 @@ void TestSoundTreeControl::announcementsDuckTheMusic()
     QCOMPARE(MusicVolume(), 25);
     FSounds->StopChannel(sctChannelGameEvent);
     QCOMPARE(MusicVolume(), 80);
+}
+
+void TestSoundTreeControl::duckingNeverRaisesTheMusic()
+{
+    FSounds.reset();
+    FreeSettingManagers();
+    WriteBytes(Home(QStringLiteral("tulex.conf")),
+               "[SoundParam]\r\nSoundVolumeFonInPercent=10\r\nSoundVolumeEventGameInPercent=100\r\n");
+    MakeManager();
+    Assign(stFon1, QStringLiteral("song.mp3"));
+    Assign(stStartGame, QStringLiteral("start.wav"));
+    FSounds->StartFonSound(scFonSound);
+    QVERIFY(FSounds->PlaySound(stStartGame));
+    QCOMPARE(MusicVolume(), 10);
 }
 
 void TestSoundTreeControl::listeningPausesTheMusic()

@@ -196,6 +196,7 @@ bool TMainForm::Initialize()
     // 12. The sound list, from the catalogue.
     FTLXSoundListBox = TCustomControlTable::Create<TTLXSoundListBox>(Panel7);
     Panel7->layout()->addWidget(FTLXSoundListBox);
+    FTLXSoundListBox->TranslateLang();
     FTLXSoundListBox->UpdateSoundTree();
 
     // 13. The sound manager's events.
