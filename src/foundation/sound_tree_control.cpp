@@ -276,6 +276,8 @@ TTLXManagerSounds::~TTLXManagerSounds()
             player.reset();
         }
     }
+    fSoundChannelTypeStream = {};
+    fRetiredPlayers.clear();
     fOutput.reset();
 }
 
@@ -288,7 +290,7 @@ ISoundPlayer *TTLXManagerSounds::ChannelPlayer(TTLXSoundChannelType AChannel)
     auto &player = fSoundChannelTypeStream[AChannel];
     // Stopping a player after an error blocks for a second: it is replaced.
     if (player && player->Failed())
-        player.reset();
+        RetirePlayer(AChannel);
     if (!player && fOutput) {
         player = fOutput->CreatePlayer();
         if (player) {
@@ -299,8 +301,21 @@ ISoundPlayer *TTLXManagerSounds::ChannelPlayer(TTLXSoundChannelType AChannel)
     return player.get();
 }
 
+void TTLXManagerSounds::RetirePlayer(TTLXSoundChannelType AChannel)
+{
+    // The handler of this player's own end may be what replaces it: it is
+    // freed at a tick, when no call of it is running.
+    fRetiredPlayers.push_back(std::move(fSoundChannelTypeStream[AChannel]));
+}
+
 void TTLXManagerSounds::StreamEnded(ISoundPlayer *APlayer, const QString &AError)
 {
+    struct TDepth
+    {
+        int &Depth;
+        explicit TDepth(int &ADepth) : Depth(ADepth) { ++Depth; }
+        ~TDepth() { --Depth; }
+    } depth(fInPlayerReport);
     for (int ch = 0; ch < SoundChannelCount; ++ch) {
         if (fSoundChannelTypeStream[ch].get() != APlayer || !fStreamOpen[ch])
             continue;
@@ -375,7 +390,7 @@ void TTLXManagerSounds::StopChannel(TTLXSoundChannelType ASoundChannelType)
     auto &player = fSoundChannelTypeStream[ASoundChannelType];
     if (player) {
         if (player->Failed())
-            player.reset();
+            RetirePlayer(ASoundChannelType);
         else if (fStreamOpen[ASoundChannelType])
             player->Stop();
     }
@@ -627,6 +642,10 @@ void TTLXManagerSounds::SoundTimerTick()
     const bool timerWasActive = fSoundTimer && fSoundTimer->isActive();
     if (timerWasActive)
         fSoundTimer->stop();
+    // A dialog opened by a handler of a player's report runs the event loop:
+    // that player is still in its call.
+    if (fInPlayerReport == 0)
+        fRetiredPlayers.clear();
 
     if (fNeedNextFonSound) {
         fNeedNextFonSound = false;

@@ -265,6 +265,7 @@ public:
 
 private:
     ISoundPlayer *ChannelPlayer(TTLXSoundChannelType AChannel);
+    void RetirePlayer(TTLXSoundChannelType AChannel);
     void StreamEnded(ISoundPlayer *APlayer, const QString &AError);
     int FonVolumeOfActiveList() const;
     QList<TTLXSound *> &ListOf(TTLXSoundCategory ASoundCategory);
@@ -288,6 +289,8 @@ private:
     TTLXSoundType fNeedPlaySoundType = stFon1;
     bool fNeedPlaySound = false;
     bool fInTick = false;
+    int fInPlayerReport = 0;
+    std::vector<std::unique_ptr<ISoundPlayer>> fRetiredPlayers;
 };
 
 // The one manager, made on the first call with the installed platform.

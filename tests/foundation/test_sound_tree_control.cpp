@@ -26,6 +26,7 @@ class TFakePlayer : public ISoundPlayer
 {
 public:
     TFakePlayer(int AId, QStringList *ALog) : Id(AId), Log(ALog) {}
+    ~TFakePlayer() override { Log->append(QStringLiteral("p%1 freed").arg(Id)); }
     bool Play(const QString &AFileName) override
     {
         File = QFileInfo(AFileName).fileName();
@@ -61,7 +62,9 @@ public:
         Playing = false;
         HasFailed = !AError.isEmpty();
         OnEnd(AError);
+        ++Ends; // the player is still there after its report
     }
+    int Ends = 0;
 
     int Id;
     QStringList *Log;
@@ -195,6 +198,7 @@ private slots:
     void endHandlerKeepsTheSoundItStarts();
     void missingFileFailsAtOnce();
     void decodingErrorEndsTheSoundAndReplacesThePlayer();
+    void failedPlayerReplacedFromItsOwnReport();
     void requestedSoundPlaysAtTheNextTick();
     void withoutAudioNothingPlays();
     void countdownFileTypeFollowsItsFile();
@@ -491,6 +495,31 @@ void TestSoundTreeControl::decodingErrorEndsTheSoundAndReplacesThePlayer()
     QVERIFY(FSounds->PlaySound(stEndGame));
     QCOMPARE(FLog, QStringList({"p0 play broken.mp3", "p1 play broken.mp3"}));
     QCOMPARE(FPlayers.size(), 2);
+    FSounds->SoundTimerTick();
+    QCOMPARE(FLog.last(), QStringLiteral("p0 freed"));
+}
+
+void TestSoundTreeControl::failedPlayerReplacedFromItsOwnReport()
+{
+    // The countdown cannot be decoded; its end starts the game's sound on
+    // the same channel, from inside the failed player's report.
+    Assign(stOtschet15sec, QStringLiteral("broken.mp3"));
+    Assign(stStartGame, QStringLiteral("start.wav"));
+    auto report = FSounds->OnSoundState;
+    FSounds->OnSoundState = [&](TTLXManagerSounds *ASender, TTLXSoundChannelType ACh, TTLXSoundStateType AState,
+                                TTLXSound *ASound) {
+        report(ASender, ACh, AState, ASound);
+        if (AState == sstEndSound && ASound->SoundType() == stOtschet15sec)
+            ASender->PlaySound(stStartGame);
+    };
+    QVERIFY(FSounds->PlaySound(stOtschet15sec));
+    TFakePlayer *broken = PlayerOf(QStringLiteral("broken.mp3"));
+    broken->End(QStringLiteral("decoder error"));
+    QCOMPARE(broken->Ends, 1);
+    QCOMPARE(FEvents, QStringList({"1 start Otschet15sec", "1 end Otschet15sec", "1 start StartGame"}));
+    QCOMPARE(FLog, QStringList({"p0 play broken.mp3", "p1 play start.wav"}));
+    FSounds->SoundTimerTick();
+    QCOMPARE(FLog.last(), QStringLiteral("p0 freed"));
 }
 
 void TestSoundTreeControl::requestedSoundPlaysAtTheNextTick()
