@@ -17,6 +17,8 @@
 
 namespace tlx {
 
+class TTLXAllStatisticBox;
+class TTLXCurrStatisticBox;
 class TTLXScene;
 
 // One kit's panel in the main window's kit panel grid, as the kit manager
@@ -80,6 +82,11 @@ public:
 
     virtual IEventLog *TLXGameEventListBox() = 0;
     virtual IEventLog *TLXSystemEventListBox() = 0;
+
+    // The statistics stores of the running game and of all games; they live
+    // as long as the window.
+    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
+    virtual TTLXAllStatisticBox *AllGameStatisticBox() = 0;
 
     virtual void SendTVOutChangePlayerState_Respawn(int APlayerID) = 0;
     virtual void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,

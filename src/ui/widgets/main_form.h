@@ -24,6 +24,8 @@ class TTLXGameEventListBox;
 class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -57,6 +59,8 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox.get(); }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return FAllGameStatisticBox.get(); }
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override;
     void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
                                              TTvOutEnumCommandType CommandTypePlayerHit,
@@ -116,6 +120,11 @@ private:
     void BuildLayout();
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
+    QString AllGameStatisticFileName() const;
+    // Step 28: a file that is there but not read whole is renamed to ".bak".
+    void LoadAllGameStatistic();
+    // The close query's save; a failure is logged and shown.
+    bool SaveAllGameStatistic();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -138,6 +147,10 @@ private:
     std::unique_ptr<TTLXScene> FScene;
     // Also installed as the program's kit manager while it lives.
     std::unique_ptr<TManagerTagersClass> FManagerTagers;
+    std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
+    std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
+    // An unreadable all-games file that could not be moved aside.
+    bool FKeepAllGameStatisticFile = false;
 };
 
 } // namespace tlx
