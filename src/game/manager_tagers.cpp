@@ -562,8 +562,11 @@ void TManagerTagersClass::FlagStateReceived(const ITaggerApi &AClient, const ISe
 
 namespace {
 
-// The current-game store; none until it joins the main window's services.
-TTLXStatisticBox *CurrStore() { return nullptr; }
+TTLXStatisticBox *CurrStore()
+{
+    IMainForm *form = Form();
+    return form ? form->CurrGameStatisticBox() : nullptr;
+}
 
 // Holds the store's players lock for a scope.
 class TPlayersLock
