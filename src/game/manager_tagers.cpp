@@ -311,7 +311,8 @@ TManagerTagersClass::TManagerTagersClass(TManagerTagersTimings ATimings)
 
 TManagerTagersClass::~TManagerTagersClass()
 {
-    GetManagerProtoServer()->RemoveDeviceProtoClient(this);
+    // The base leaves the device server it was added to (when that still
+    // lives); nothing reaches this manager from here on.
     if (fProtoClientPing)
         fProtoClientPing->stop();
     fProtoClientPing.reset();
