@@ -124,6 +124,8 @@ private slots:
     void updateStatisticTagersSumsOverKits();
     void reconnectedKit_data();
     void reconnectedKit();
+    void panelFollowsTheReports_data();
+    void panelFollowsTheReports();
 
 private:
     TTLXTagerComplect *Kit(int AID) { return FKits->GetTagerComplect(AID); }
@@ -847,6 +849,37 @@ void TestManagerTagers::reconnectedKit()
         QVERIFY(start->GetSilent());
         QCOMPARE(start->GetGameId(), 12346u);
     }
+}
+
+void TestManagerTagers::panelFollowsTheReports_data()
+{
+    QTest::addColumn<QStringList>("reports");  // of kit 2, in order
+    QTest::addColumn<int>("state");
+    QTest::newRow("idle") << QStringList{"status=0"} << int(AsOnline);
+    QTest::newRow("playing with health") << QStringList{"status=1 health=20"} << int(AsInGame);
+    QTest::newRow("playing, out of play") << QStringList{"status=1 health=20", "status=1 health=0"} << int(AsNoGame);
+    QTest::newRow("paused") << QStringList{"status=1 health=20", "status=2 health=20"} << int(AsInPause);
+    QTest::newRow("service") << QStringList{"status=4"} << int(AsService);
+    QTest::newRow("service stays while idle") << QStringList{"status=4", "status=0"} << int(AsService);
+    QTest::newRow("service left by playing") << QStringList{"status=4", "status=1 health=20"} << int(AsInGame);
+}
+
+void TestManagerTagers::panelFollowsTheReports()
+{
+    QFETCH(QStringList, reports);
+    QFETCH(int, state);
+    FForm->FGameID = 12346;
+    FForm->FGameIsGoing = true;
+    const TKitLink link = ConnectKit(2, 102);
+    Kit(2)->SetReconnect(false);
+    for (const QString &r : reports)
+        Receive(link, 2, Report(r + QStringLiteral(" battery=64"), 12346));
+    QCOMPARE(int(FForm->Panels.Panel[1].State), state);
+    QCOMPARE(FForm->Panels.Panel[1].Battery, 64);
+    QCOMPARE(FForm->Panels.Panel[1].CommandType, state == AsService ? CtNone : CtRed);
+    link.Api->Close();
+    QCOMPARE(FForm->Panels.Panel[1].State, AsOffline);
+    QCOMPARE(FForm->Panels.Panel[1].Battery, 0);
 }
 
 QTEST_MAIN(TestManagerTagers)
