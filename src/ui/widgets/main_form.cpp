@@ -11,6 +11,8 @@
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
 
@@ -106,9 +108,10 @@ void TMainForm::BuildLayout()
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, statistics views and tiles, sound list, fiscal log list, tagger
-    // parameter list, device managers, pop-up menu, kit manager) are freed
-    // here, in that order, by their parts, before the scenario manager.
+    // statistics views and tiles, sound list, fiscal log list, tagger
+    // parameter list, device managers, pop-up menu) are freed here, in that
+    // order, by their parts: the scene before the TV-output server, the kit
+    // manager after the lists, the scenario manager last.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -122,6 +125,8 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
 
+    // The scene goes before the TV-output server.
+    FScene.reset();
     fTVOutServer.reset();
     // Each store finishes its calculation thread before its values go.
     FCurrGameStatisticBox.reset();
@@ -135,6 +140,10 @@ TMainForm::~TMainForm()
     FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+
+    // 6. The kit manager: no longer the program's, then freed.
+    SetManagerTagers(nullptr);
+    FManagerTagers.reset();
 
     // 7. The scenario manager.
     FScenariyManager.reset();
@@ -199,10 +208,15 @@ bool TMainForm::Initialize()
     FCurrGameStatisticBox = std::make_unique<TTLXCurrStatisticBox>();
     FAllGameStatisticBox = std::make_unique<TTLXAllStatisticBox>();
 
-    // 6.-10. Statistics timers off, the kit panels' pop-up menu, the kit
-    // panel grid, the scene, the control-point, game-station and
-    // multi-function device managers: created here, in this order, by their
-    // parts.
+    // 6.-8. Statistics timers off, the kit panels' pop-up menu, the kit
+    // panel grid: created here, in this order, by their parts.
+
+    // 9. The scene (its notifications go to the scene handler of the
+    // rosters' part).
+    FScene = std::make_unique<TTLXScene>();
+
+    // 10. The control-point, game-station and multi-function device
+    // managers.
 
     // 11. The game-event list.
     FTLXGameEventListBox = TCustomControlTable::Create<TTLXGameEventListBox>(Panel81);
@@ -271,7 +285,20 @@ bool TMainForm::Initialize()
     GetAccessManager()->SetOnChangeAccessMode(
         [this](TTLXAccessManager *, TTLXAccessMode AAccessMode) { ApplyAccessMode(AAccessMode); });
 
-    // 32.-33. TV-output view; the kit manager (created last but one).
+    // 32. TV-output view.
+
+    // 33. The kit manager (it registers with the device server and starts
+    // its ping), the program's one.
+    FManagerTagers = std::make_unique<TManagerTagersClass>();
+    SetManagerTagers(FManagerTagers.get());
+    FManagerTagers->OnComplectConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(true);
+    };
+    FManagerTagers->OnComplectDisConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(false);
+    };
 
     SetMainForm(this);
 

@@ -20,8 +20,10 @@ class QWidget;
 namespace tlx {
 
 class TScenariyManager;
+class TManagerTagersClass;
 class TTLXGameEventListBox;
 class TTLXSoundListBox;
+class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
 class TTLXCurrStatisticBox;
@@ -79,6 +81,9 @@ public:
     void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+    TTLXScene *Scene() override { return FScene.get(); }
+    // The kit panel grid joins with the kit panels.
+    ITagerPanels *TagerPanels() override { return nullptr; }
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
@@ -158,6 +163,9 @@ private:
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
     std::unique_ptr<TScenariyManager> FScenariyManager;
+    std::unique_ptr<TTLXScene> FScene;
+    // Also installed as the program's kit manager while it lives.
+    std::unique_ptr<TManagerTagersClass> FManagerTagers;
     std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
     std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
     // An unreadable all-games file that could not be moved aside.
