@@ -9,12 +9,14 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -100,8 +102,8 @@ TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
     // scene, statistics views and tiles, sound list, fiscal log list, tagger
-    // parameter list, device managers, pop-up menu, kit manager, scenario
-    // manager) are freed here, in that order, by their parts.
+    // parameter list, device managers, pop-up menu, kit manager) are freed
+    // here, in that order, by their parts, before the scenario manager.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -118,6 +120,9 @@ TMainForm::~TMainForm()
     FTLXGameEventListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+
+    // 7. The scenario manager.
+    FScenariyManager.reset();
 
     // The settings: "config.ini", then the profile.
     if (!GetAppSettingManager()->SaveSetting())
@@ -171,8 +176,10 @@ bool TMainForm::Initialize()
     GetLogFile()->Trace(QStringLiteral("Start ") + FCaption);
     SetExceptionProgramCaption(FCaption);
 
-    // 3.-10. Scenario manager, the two statistics views with their tiles,
-    // statistics timers off, the kit panels' pop-up menu, the kit panel
+    // 3. The scenario manager.
+    FScenariyManager = std::make_unique<TScenariyManager>();
+
+    // 4.-10. The two statistics views with their tiles, statistics timers off, the kit panels' pop-up menu, the kit panel
     // grid, the scene, the control-point, game-station and multi-function
     // device managers: created here, in this order, by their parts.
 
@@ -209,8 +216,17 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stsrv);
 
-    // 25.-30. Start pages, rosters, scenario folder, all-games statistics,
-    // statistics timers on, tagger parameter rows.
+    // 25.-26. Start pages, rosters.
+
+    // 27. The scenario folder; its list handler comes with the scenario page.
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        FScenariyManager->LoadScenariyDirectory();
+    }
+
+    // 28.-30. All-games statistics, statistics timers on, tagger parameter
+    // rows.
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace tlx {
 
+class TScenariyManager;
 class TTLXGameEventListBox;
 class TTLXSystemEventListBox;
 class TTVOutServer;
@@ -79,6 +80,9 @@ public:
     TTLXGameEventListBox *GameEventList() const { return FTLXGameEventListBox; }
     TTLXSystemEventListBox *SystemEventList() const { return FTLXSystemEventListBox; }
 
+    // The scenario folder and list (made by Initialize).
+    TScenariyManager *ScenariyManager() const { return FScenariyManager.get(); }
+
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<IEventLog> FGameEventLog;
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
+    std::unique_ptr<TScenariyManager> FScenariyManager;
 };
 
 } // namespace tlx
