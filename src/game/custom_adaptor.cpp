@@ -3,10 +3,7 @@
 #include "foundation/log_files.h"
 #include "foundation/utils.h"
 #include "game/main_form_services.h"
-#if __has_include("game/control_statistic_box.h")
 #include "game/control_statistic_box.h"
-#define TLX_HAVE_STATISTICS 1
-#endif
 
 namespace tlx {
 
@@ -142,17 +139,12 @@ void AddTeamStatistic(int AColour, TTLXCommandStatisticParamType AType, int ADel
     const TTLXCommandType team = TeamColorToCommandType(AColour);
     if (team == CtNone)
         return;
-#ifdef TLX_HAVE_STATISTICS
     IMainForm *form = MainForm();
     TTLXCurrStatisticBox *box = form ? form->CurrGameStatisticBox() : nullptr;
     if (!box)
         return;
     TStatisticCommandsLocker lock(*box);
     box->GetCommandStatisticParam(team, AType).IncIntegerValue(ADelta);
-#else
-    Q_UNUSED(AType);
-    Q_UNUSED(ADelta);
-#endif
 }
 
 void SetPlayerStatistic(int APlayerID, TTLXPlayerStatisticParamType AType, int AValue)
@@ -162,17 +154,12 @@ void SetPlayerStatistic(int APlayerID, TTLXPlayerStatisticParamType AType, int A
             QStringLiteral("Device report for player %1 dropped: no such player number").arg(APlayerID));
         return;
     }
-#ifdef TLX_HAVE_STATISTICS
     IMainForm *form = MainForm();
     TTLXCurrStatisticBox *box = form ? form->CurrGameStatisticBox() : nullptr;
     if (!box)
         return;
     TStatisticPlayersLocker lock(*box);
     box->GetPlayerStatisticParam(APlayerID, AType).SetAsInteger(AValue);
-#else
-    Q_UNUSED(AType);
-    Q_UNUSED(AValue);
-#endif
 }
 
 } // namespace tlx

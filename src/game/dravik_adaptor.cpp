@@ -1,10 +1,7 @@
 #include "game/dravik_adaptor.h"
 
 #include "game/additional_device_params.h"
-#if __has_include("game/control_statistic_box.h")
 #include "game/control_statistic_box.h"
-#define TLX_HAVE_STATISTICS 1
-#endif
 
 namespace tlx {
 
@@ -88,22 +85,16 @@ void TDravikAdaptor::WinTeamColorReceived(const ITaggerApi &, const IWinTeamColo
     Last_WinTeamColorMessage->SetWinTeam(AMsg->GetWinTeam());
     if (Get_GameStatusDevMessage->GetMode() != utmBasa)
         return;
-#ifdef TLX_HAVE_STATISTICS
     AddTeamStatistic(AMsg->GetWinTeam(), cspCountDestroyBase);
-#endif
 }
 
 void TDravikAdaptor::StatByIdReceived(const ITaggerApi &, const IStatByIdMessage &AMsg)
 {
-#ifdef TLX_HAVE_STATISTICS
     // Running totals: the value replaces the former one. A device that has
     // reported no game status yet (mode 0) counts hits outside a base.
     const TTLXPlayerStatisticParamType first =
         Get_GameStatusDevMessage->GetMode() == utmBasa ? pspDravik1_SymmaPopad_In_Base : pspDravik1_SymmaPopad;
     SetPlayerStatistic(AMsg->GetId(), PlayerStatisticOf(first, FDeviceID - 1), AMsg->GetShotsNumber());
-#else
-    Q_UNUSED(AMsg);
-#endif
 }
 
 void TDravikAdaptor::FlagTakenReceived(const ITaggerApi &AClient, const IFlagTakenMessage &AMsg)

@@ -1,9 +1,6 @@
 #include "game/ktkelmo_adaptor.h"
 
-#if __has_include("game/control_statistic_box.h")
 #include "game/control_statistic_box.h"
-#define TLX_HAVE_STATISTICS 1
-#endif
 
 namespace tlx {
 
@@ -84,9 +81,7 @@ void TKTKelmoAdaptor::WinTeamColorReceived(const ITaggerApi &AClient, const IWin
     Get_WinTeamColorMessage->SetWinTeam(AMsg->GetWinTeam());
     Last_WinTeamColorMessage->SetWinTeam(AMsg->GetWinTeam());
     // In every mode, also outside a game.
-#ifdef TLX_HAVE_STATISTICS
     AddTeamStatistic(AMsg->GetWinTeam(), cspKTKelmo_CountWinTeam);
-#endif
     if (FPanel)
         FPanel->WinTeamColorReceived(AClient, AMsg);
 }
@@ -149,10 +144,8 @@ void TManagerKTKelmo::StatByIdReceived(const ITaggerApi &AClient, const IStatByI
 {
     TKTKelmoAdaptor *adaptor = AdaptorOf(AClient);
     adaptor->StatByIdReceived(AClient, AMsg);
-#ifdef TLX_HAVE_STATISTICS
     SetPlayerStatistic(AMsg->GetId(), PlayerStatisticOf(pspKTKelmo1_SymmaZahvatov, adaptor->DeviceID() - 1),
                        AMsg->GetShotsNumber());
-#endif
 }
 
 void TManagerKTKelmo::ResponseBatteryLevelReceived(const ITaggerApi &AClient,

@@ -1,10 +1,7 @@
 #include "game/qv_adaptor.h"
 
 #include "game/additional_device_params.h"
-#if __has_include("game/control_statistic_box.h")
 #include "game/control_statistic_box.h"
-#define TLX_HAVE_STATISTICS 1
-#endif
 
 namespace tlx {
 
@@ -75,15 +72,12 @@ void TQVAdaptor::WinTeamColorReceived(const ITaggerApi &, const IWinTeamColorMes
     Last_WinTeamColorMessage->SetWinTeam(AMsg->GetWinTeam());
     if (Get_GameStatusDevMessage->GetMode() != qvmBaseMode)
         return;
-#ifdef TLX_HAVE_STATISTICS
     AddTeamStatistic(AMsg->GetWinTeam(), cspCountDestroyBase);
-#endif
 }
 
 void TQVAdaptor::StatByIdReceived(const ITaggerApi &AClient, const IStatByIdMessage &AMsg)
 {
     const int mode = Get_GameStatusDevMessage->GetMode();
-#ifdef TLX_HAVE_STATISTICS
     // The station reports running totals: the value replaces the former one.
     if (mode == qvmBaseMode)
         SetPlayerStatistic(AMsg->GetId(), PlayerStatisticOf(pspQV1_SymmaPopad_In_Base, FDeviceID - 1),
@@ -91,9 +85,6 @@ void TQVAdaptor::StatByIdReceived(const ITaggerApi &AClient, const IStatByIdMess
     else if (mode == qvmControlPointMode)
         SetPlayerStatistic(AMsg->GetId(), PlayerStatisticOf(pspQV1_SymmaZahvatov_In_ControlPoint, FDeviceID - 1),
                            AMsg->GetShotsNumber());
-#else
-    Q_UNUSED(mode);
-#endif
     if (FPanel)
         FPanel->StatByIdReceived(AClient, AMsg);
 }

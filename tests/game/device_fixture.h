@@ -3,6 +3,8 @@
 // status panel that records every call, and a device server (never
 // started) whose dispatcher the tests feed as the network would.
 
+#include "fake_main_form.h"
+#include "game/control_statistic_box.h"
 #include "game/custom_adaptor.h"
 #include "protocol/manager_proto_server.h"
 
@@ -154,8 +156,10 @@ inline IHelloFromDevMessage DeviceHello(TDevType AType, int AId, int ASerial, in
 }
 
 // The device server as the network drives it; receive command numbers are
-// those of the command table (1 hello, 7 ping, 6 hits, 52.. the add-on
-// device reports).
+// those of the command table (1 hello, 6 hits, 7 ping, 22 battery, 52 win
+// team, 53 capture colour, 54 percentages, 55 hold times, 56 remaining
+// times, 57 health, 58 game status, 59 flag taken, 60 flag delivered, 62
+// bomb status).
 class TDeviceServerFixture
 {
 public:
@@ -181,5 +185,125 @@ public:
         return d;
     }
 };
+
+// A main window with a current-game store (no calculation thread) for the
+// device tests.
+class TDeviceGameFixture : public TDeviceServerFixture
+{
+public:
+    TFakeMainForm Form;
+    TTLXCurrStatisticBox Box{QuietStatistics()};
+    QStringList PanelLog;
+
+    TDeviceGameFixture() { Form.FCurrGameStatisticBox = &Box; }
+
+    static TStatisticCalcSettings QuietStatistics()
+    {
+        TStatisticCalcSettings s;
+        s.StartCalcThread = false;
+        return s;
+    }
+    int Team(TTLXCommandType ATeam, TTLXCommandStatisticParamType AType)
+    {
+        return Box.GetCommandStatisticParam(ATeam, AType).AsInteger();
+    }
+    int Player(int AID, TTLXPlayerStatisticParamType AType)
+    {
+        return Box.GetPlayerStatisticParam(AID, AType).AsInteger();
+    }
+    // Team values of every team, "red blue yellow green" (team 0 left out).
+    QString Teams(TTLXCommandStatisticParamType AType)
+    {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(Team(CtRed, AType))
+            .arg(Team(CtBlue, AType))
+            .arg(Team(CtYellow, AType))
+            .arg(Team(CtGreen, AType));
+    }
+};
+
+inline IGameStatusDevMessage GameStatus(int AMode, int AStatus = 1, bool ACrashed = false)
+{
+    IGameStatusDevMessage m = NewGameStatusDevMessage();
+    m->SetMode(AMode);
+    m->SetGameStatus(AStatus);
+    m->SetCrashedInMode(ACrashed);
+    return m;
+}
+inline IWinTeamColorMessage WinTeam(int AColour)
+{
+    IWinTeamColorMessage m = NewWinTeamColorMessage();
+    m->SetWinTeam(AColour);
+    return m;
+}
+inline IStatByIdMessage Hits(int APlayer, int AShots)
+{
+    IStatByIdMessage m = NewStatByIdMessage();
+    m->SetId(APlayer);
+    m->SetShotsNumber(AShots);
+    return m;
+}
+inline ITimeHoldByTeamMessage HoldTimes(int R, int B, int Y, int G)
+{
+    ITimeHoldByTeamMessage m = NewTimeHoldByTeamMessage();
+    m->SetHoldTimeRedTeam(R);
+    m->SetHoldTimeBlueTeam(B);
+    m->SetHoldTimeYelowTeam(Y);
+    m->SetHoldTimeGreenTeam(G);
+    return m;
+}
+inline IRemainTimeToWinMessage RemainTimes(int R, int B, int Y, int G)
+{
+    IRemainTimeToWinMessage m = NewRemainTimeToWinMessage();
+    m->SetRemainTimeRedTeam(R);
+    m->SetRemainTimeBlueTeam(B);
+    m->SetRemainTimeYellowTeam(Y);
+    m->SetRemainTimeGreenTeam(G);
+    return m;
+}
+inline ICaptureRateInPercentMessage CapturePercents(int R, int B, int Y, int G)
+{
+    ICaptureRateInPercentMessage m = NewCaptureRateInPercentMessage();
+    m->SetCapturePercentRedTeam(R);
+    m->SetCapturePercentBlueTeam(B);
+    m->SetCapturePercentYellowTeam(Y);
+    m->SetCapturePercentGreenTeam(G);
+    return m;
+}
+inline ICurrentHealthMessage Health(int R, int B, int Y, int G)
+{
+    ICurrentHealthMessage m = NewCurrentHealthMessage();
+    m->SetCurrentHealthRedTeam(R);
+    m->SetCurrentHealthBlueTeam(B);
+    m->SetCurrentHealthYellowTeam(Y);
+    m->SetCurrentHealthGreenTeam(G);
+    return m;
+}
+inline ICurrentCaptureColorTeamMessage CaptureColour(int AColour)
+{
+    ICurrentCaptureColorTeamMessage m = NewCurrentCaptureColorTeamMessage();
+    m->SetCaptureTeamColor(AColour);
+    return m;
+}
+inline IBombStatusMessage Bomb(int AStatus)
+{
+    IBombStatusMessage m = NewBombStatusMessage();
+    m->SetBombStatus(AStatus);
+    return m;
+}
+inline IFlagTakenMessage FlagTaken(int AFlag, int AKit)
+{
+    IFlagTakenMessage m = NewFlagTakenMessage();
+    m->SetIdFlag(AFlag);
+    m->SetIdTag(AKit);
+    return m;
+}
+inline IFlagReceivedMessage FlagDelivered(int AFlag, int AKit)
+{
+    IFlagReceivedMessage m = NewFlagReceivedMessage();
+    m->SetIdFlag(AFlag);
+    m->SetIdTag(AKit);
+    return m;
+}
 
 } // namespace tlx::testing
