@@ -6,10 +6,13 @@
 #include "game/additional_device_params.h"
 #include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
+#include "game/engine_play_station.h"
 #include "game/ktkelmo_adaptor.h"
 #include "game/main_form_services.h"
+#include "game/manager_tagers.h"
 #include "game/qv_adaptor.h"
 #include "game/scenariy_manager.h"
+#include "game/tagger_commands.h"
 
 #include <array>
 

@@ -1,6 +1,11 @@
 #include "game/dravik_adaptor.h"
 
+#include "foundation/utils.h"
 #include "game/additional_device_params.h"
+#include "game/engine_play_station.h"
+#include "game/main_form_services.h"
+#include "game/manager_tagers.h"
+#include "game/scenariy_manager.h"
 #include "game/control_statistic_box.h"
 
 namespace tlx {
@@ -11,18 +16,47 @@ namespace {
 // kit and no team is changed.
 bool IsKitNumber(int AKit) { return AKit >= 1 && AKit <= MaxPlayerId; }
 
+// The flag colour of this device's flag settings in the running scenario;
+// 4 (none) without one.
+int FlagColour(int ADeviceID)
+{
+    IMainForm *form = MainForm();
+    TTLXScene *scene = form ? form->Scene() : nullptr;
+    const TDravikParams *params = scene ? scene->Scenariy()->DravikParamsList().GetDravikByID(ADeviceID) : nullptr;
+    return params ? params->SettingsFlagModeMessage->GetOwnerTeamColor() : 4;
+}
+
+TTLXTagerComplect *FlagKit(int AKit)
+{
+    TManagerTagersClass *kits = IsKitNumber(AKit) ? GetManagerTagers() : nullptr;
+    return kits ? kits->GetTagerComplect(AKit) : nullptr;
+}
+
 void FlagKitTaken(int AKit, int AFlag, int ADeviceID)
 {
-    if (!IsKitNumber(AKit))
+    TTLXTagerComplect *kit = FlagKit(AKit);
+    if (!kit)
         return;
-    Q_UNUSED(AFlag);
-    Q_UNUSED(ADeviceID);
+    AddTeamStatistic(CommandTypeToTeamColor(kit->CommandType()), cspDravik_HasNumberOfFlagsCapture);
+    kit->WhatFlagHas() = TWhatFlagHas{AFlag, FlagColour(ADeviceID), ADeviceID};
+    kit->SetPlayer_Has_Flag(true);
+    TManagerTagersClass *kits = kit->Owner();
+    kits->UpdateFlagHasTager(AKit);
+    ++kit->fCaptureFlagCount;
+    kits->UpdateStatisticTagers();
 }
 
 void FlagKitDelivered(int AKit)
 {
-    if (!IsKitNumber(AKit))
+    TTLXTagerComplect *kit = FlagKit(AKit);
+    if (!kit)
         return;
+    AddTeamStatistic(CommandTypeToTeamColor(kit->CommandType()), cspDravik_HasNumberOfFlags);
+    kit->SetPlayer_Has_Flag(false);
+    TManagerTagersClass *kits = kit->Owner();
+    kits->UpdateFlagHasTager(AKit);
+    ++kit->fDeleaveryFlagCount;
+    kits->UpdateStatisticTagers();
 }
 
 } // namespace

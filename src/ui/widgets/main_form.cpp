@@ -12,6 +12,8 @@
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
 #include "game/qv_adaptor.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
 
@@ -104,9 +106,10 @@ void TMainForm::BuildLayout()
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, statistics views and tiles, sound list, fiscal log list, tagger
-    // parameter list, device managers, pop-up menu, kit manager) are freed
-    // here, in that order, by their parts, before the scenario manager.
+    // statistics views and tiles, sound list, fiscal log list, tagger
+    // parameter list, device managers, pop-up menu) are freed here, in that
+    // order, by their parts: the scene before the TV-output server, the kit
+    // manager after the lists, the scenario manager last.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -121,6 +124,8 @@ TMainForm::~TMainForm()
     FreeManagerQV();
     FreeManagerDravik();
 
+    // The scene goes before the TV-output server.
+    FScene.reset();
     fTVOutServer.reset();
 
     FGameEventLog.reset();
@@ -129,6 +134,10 @@ TMainForm::~TMainForm()
     FTLXGameEventListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+
+    // 6. The kit manager: no longer the program's, then freed.
+    SetManagerTagers(nullptr);
+    FManagerTagers.reset();
 
     // 7. The scenario manager.
     FScenariyManager.reset();
@@ -188,11 +197,16 @@ bool TMainForm::Initialize()
     // 3. The scenario manager.
     FScenariyManager = std::make_unique<TScenariyManager>();
 
-    // 4.-9. The two statistics views with their tiles, statistics timers
-    // off, the kit panels' pop-up menu, the kit panel grid, the scene:
-    // created here, in this order, by their parts.
+    // 4.-8. The two statistics views with their tiles, statistics timers
+    // off, the kit panels' pop-up menu, the kit panel grid: created here,
+    // in this order, by their parts.
 
-    // 10. The control-point, game-station and multi-function device managers.
+    // 9. The scene (its notifications go to the scene handler of the
+    // rosters' part).
+    FScene = std::make_unique<TTLXScene>();
+
+    // 10. The control-point, game-station and multi-function device
+    // managers.
     CreateManagerKTKelmo();
     CreateManagerQV();
     CreateManagerDravik();
@@ -246,7 +260,20 @@ bool TMainForm::Initialize()
     GetAccessManager()->SetOnChangeAccessMode(
         [this](TTLXAccessManager *, TTLXAccessMode AAccessMode) { ApplyAccessMode(AAccessMode); });
 
-    // 32.-33. TV-output view; the kit manager (created last but one).
+    // 32. TV-output view.
+
+    // 33. The kit manager (it registers with the device server and starts
+    // its ping), the program's one.
+    FManagerTagers = std::make_unique<TManagerTagersClass>();
+    SetManagerTagers(FManagerTagers.get());
+    FManagerTagers->OnComplectConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(true);
+    };
+    FManagerTagers->OnComplectDisConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(false);
+    };
 
     SetMainForm(this);
 

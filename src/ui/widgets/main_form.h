@@ -19,7 +19,9 @@ class QWidget;
 namespace tlx {
 
 class TScenariyManager;
+class TManagerTagersClass;
 class TTLXGameEventListBox;
+class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
 
@@ -77,6 +79,9 @@ public:
     void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+    TTLXScene *Scene() override { return FScene.get(); }
+    // The kit panel grid joins with the kit panels.
+    ITagerPanels *TagerPanels() override { return nullptr; }
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
@@ -145,6 +150,9 @@ private:
     std::unique_ptr<TManagerKTKelmo> FManagerKTKelmo;
     std::unique_ptr<TManagerQV> FManagerQV;
     std::unique_ptr<TManagerDravik> FManagerDravik;
+    std::unique_ptr<TTLXScene> FScene;
+    // Also installed as the program's kit manager while it lives.
+    std::unique_ptr<TManagerTagersClass> FManagerTagers;
 };
 
 } // namespace tlx
