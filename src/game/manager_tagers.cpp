@@ -562,8 +562,12 @@ void TManagerTagersClass::FlagStateReceived(const ITaggerApi &AClient, const ISe
 
 namespace {
 
-// The current-game store; none until it joins the main window's services.
-TTLXStatisticBox *CurrStore() { return nullptr; }
+// The current-game store of the main window; none without one.
+TTLXStatisticBox *CurrStore()
+{
+    IMainForm *form = MainForm();
+    return form ? form->CurrGameStatisticBox() : nullptr;
+}
 
 // Holds the store's players lock for a scope.
 class TPlayersLock
