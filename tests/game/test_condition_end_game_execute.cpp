@@ -43,7 +43,7 @@ public:
         Scene = std::make_unique<TTLXScene>();
         Kits = std::make_unique<TManagerTagersClass>(TManagerTagersTimings{0, 0, {}});
         SetManagerTagers(Kits.get());
-        Form.FCurrGameStatisticBox = &Box;
+        Form.CurrGameStatistic = &Box;
         Form.FScene = Scene.get();
         Points.InitKTKelmoAdaptors();
         Stations.InitQVAdaptors();
@@ -547,7 +547,7 @@ private slots:
     {
         TGame g;
         g.Team(CtYellow, cspTotalPlayersInGame, 1);
-        g.Form.FCurrGameStatisticBox = nullptr;
+        g.Form.CurrGameStatistic = nullptr;
         for (int i = 0; i < ConditionEndGameTypeCount; ++i)
             QVERIFY(!g.Scenariy().ConditionEndGameList().GetConditionsByIndex(i)->IsExecute());
     }

@@ -47,7 +47,7 @@ void TestDeviceManagersEndToEnd::devicesConnectReportAndLeave()
     quiet.StartCalcThread = false;
     TTLXCurrStatisticBox box(quiet);
     TFakeMainForm form;
-    form.FCurrGameStatisticBox = &box;
+    form.CurrGameStatistic = &box;
     TTLXScene scene;
     form.FScene = &scene;
     TManagerTagersClass kits(TManagerTagersTimings{0, 0, {}});

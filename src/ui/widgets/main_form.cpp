@@ -9,6 +9,7 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
 #include "game/qv_adaptor.h"
@@ -127,6 +128,9 @@ TMainForm::~TMainForm()
     // The scene goes before the TV-output server.
     FScene.reset();
     fTVOutServer.reset();
+    // Each store finishes its calculation thread before its values go.
+    FCurrGameStatisticBox.reset();
+    FAllGameStatisticBox.reset();
 
     FGameEventLog.reset();
     FSystemEventLog.reset();
@@ -197,9 +201,13 @@ bool TMainForm::Initialize()
     // 3. The scenario manager.
     FScenariyManager = std::make_unique<TScenariyManager>();
 
-    // 4.-8. The two statistics views with their tiles, statistics timers
-    // off, the kit panels' pop-up menu, the kit panel grid: created here,
-    // in this order, by their parts.
+    // 4.-5. The statistics stores of the current game and of all games; their
+    // views and nomination tiles join them.
+    FCurrGameStatisticBox = std::make_unique<TTLXCurrStatisticBox>();
+    FAllGameStatisticBox = std::make_unique<TTLXAllStatisticBox>();
+
+    // 6.-8. Statistics timers off, the kit panels' pop-up menu, the kit
+    // panel grid: created here, in this order, by their parts.
 
     // 9. The scene (its notifications go to the scene handler of the
     // rosters' part).
@@ -253,8 +261,12 @@ bool TMainForm::Initialize()
         FScenariyManager->LoadScenariyDirectory();
     }
 
-    // 28.-30. All-games statistics, statistics timers on, tagger parameter
-    // rows.
+    // 28. The all-games statistics, read with the calculation paused.
+    FAllGameStatisticBox->StopCalcStatistic();
+    LoadAllGameStatistic();
+    FAllGameStatisticBox->StartCalcStatistic();
+
+    // 29.-30. Statistics timers on, tagger parameter rows.
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
@@ -287,6 +299,43 @@ bool TMainForm::Initialize()
         return false;
     }
     return true;
+}
+
+QString TMainForm::AllGameStatisticFileName() const { return GetExeDir() + AllStatisticFileName; }
+
+void TMainForm::LoadAllGameStatistic()
+{
+    const QString path = AllGameStatisticFileName();
+    const TStatisticLoadResult result = FAllGameStatisticBox->LoadFromFile(path);
+    if (result != TStatisticLoadResult::WrongMark && result != TStatisticLoadResult::Damaged)
+        return;
+    // What could not be read is kept for the operator, not overwritten by
+    // the save at shut-down.
+    const QString backup = path + QStringLiteral(".bak");
+    QFile::remove(backup);
+    if (QFile::rename(path, backup))
+        GetLogFile()->WriteWarning(QStringLiteral("Unreadable statistic \"") + path + QStringLiteral("\" kept as \"")
+                                   + backup + u'"');
+    else {
+        // Then it stays where it is, and the close does not replace it.
+        FKeepAllGameStatisticFile = true;
+        GetLogFile()->WriteError(QStringLiteral("Unreadable statistic \"") + path
+                                 + QStringLiteral("\" could not be kept as \"") + backup + u'"');
+    }
+}
+
+bool TMainForm::SaveAllGameStatistic()
+{
+    if (!FAllGameStatisticBox || FKeepAllGameStatisticFile)
+        return true;
+    QString error;
+    if (FAllGameStatisticBox->AllStatisticSaveToFile(&error))
+        return true;
+    const QString text =
+        QStringLiteral("Error save statistic \"") + AllGameStatisticFileName() + QStringLiteral("\": ") + error;
+    GetLogFile()->WriteError(text);
+    ShowMessageDialog(text, mtError, mbOK);
+    return false;
 }
 
 void TMainForm::reject() { close(); }
@@ -331,9 +380,10 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         return;
     }
     FClosed = true;
-    // The game and statistics timers stop and the all-games statistics are
-    // saved here by their parts; a running game is not ended.
+    // The game and statistics timers stop here by their parts; a running
+    // game is not ended.
     SaveWindowBounds();
+    SaveAllGameStatistic();
     AEvent->accept();
     emit Closed();
 }
@@ -447,8 +497,6 @@ void TMainForm::BombExplodeByWiFi(const IDeviceApi &) {}
 
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }
-// The current game's statistics store joins the window with its views.
-TTLXCurrStatisticBox *TMainForm::CurrGameStatisticBox() { return nullptr; }
 TManagerKTKelmo *TMainForm::ManagerKTKelmo() { return FManagerKTKelmo.get(); }
 TManagerQV *TMainForm::ManagerQV() { return FManagerQV.get(); }
 TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }

@@ -24,6 +24,8 @@ class TTLXGameEventListBox;
 class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -57,7 +59,8 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
-    TTLXCurrStatisticBox *CurrGameStatisticBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox.get(); }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return FAllGameStatisticBox.get(); }
     TManagerKTKelmo *ManagerKTKelmo() override;
     TManagerQV *ManagerQV() override;
     TManagerDravik *ManagerDravik() override;
@@ -128,6 +131,11 @@ private:
     void FreeManagerKTKelmo();
     void FreeManagerQV();
     void FreeManagerDravik();
+    QString AllGameStatisticFileName() const;
+    // Step 28: a file that is there but not read whole is renamed to ".bak".
+    void LoadAllGameStatistic();
+    // The close query's save; a failure is logged and shown.
+    bool SaveAllGameStatistic();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -153,6 +161,10 @@ private:
     std::unique_ptr<TTLXScene> FScene;
     // Also installed as the program's kit manager while it lives.
     std::unique_ptr<TManagerTagersClass> FManagerTagers;
+    std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
+    std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
+    // An unreadable all-games file that could not be moved aside.
+    bool FKeepAllGameStatisticFile = false;
 };
 
 } // namespace tlx
