@@ -56,6 +56,10 @@ public:
     virtual void AddEvent(const QString &AText) = 0;
 };
 
+class TManagerKTKelmo;
+class TManagerQV;
+class TManagerDravik;
+
 class IMainForm
 {
 public:
@@ -82,6 +86,11 @@ public:
 
     virtual IEventLog *TLXGameEventListBox() = 0;
     virtual IEventLog *TLXSystemEventListBox() = 0;
+    // The add-on device managers; null before the window made them and
+    // once it freed them.
+    virtual TManagerKTKelmo *ManagerKTKelmo() = 0;
+    virtual TManagerQV *ManagerQV() = 0;
+    virtual TManagerDravik *ManagerDravik() = 0;
 
     // The statistics stores of the running game and of all games; they live
     // as long as the window.

@@ -72,6 +72,9 @@ public:
 
     IEventLog *TLXGameEventListBox() override { return &GameEvents; }
     IEventLog *TLXSystemEventListBox() override { return &SystemEvents; }
+    TManagerKTKelmo *ManagerKTKelmo() override { return FManagerKTKelmo; }
+    TManagerQV *ManagerQV() override { return FManagerQV; }
+    TManagerDravik *ManagerDravik() override { return FManagerDravik; }
     TTLXCurrStatisticBox *CurrGameStatisticBox() override { return CurrGameStatistic; }
     TTLXAllStatisticBox *AllGameStatisticBox() override { return AllGameStatistic; }
 
@@ -127,6 +130,9 @@ public:
     bool FActiveTimerGame = false;
     int FCurrentTimerGameSecond = 0;
     QList<int> PlayersInGame;
+    TManagerKTKelmo *FManagerKTKelmo = nullptr;
+    TManagerQV *FManagerQV = nullptr;
+    TManagerDravik *FManagerDravik = nullptr;
     TFakeEventLog GameEvents;
     TFakeEventLog SystemEvents;
     // Stores a test made, or none.

@@ -11,6 +11,9 @@
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "game/control_statistic_box.h"
+#include "game/dravik_adaptor.h"
+#include "game/ktkelmo_adaptor.h"
+#include "game/qv_adaptor.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
@@ -125,6 +128,12 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
 
+    // The device managers go first: their handlers reach the event lists,
+    // the scene and the TV-output server freed below.
+    FreeManagerKTKelmo();
+    FreeManagerQV();
+    FreeManagerDravik();
+
     // The scene goes before the TV-output server.
     FScene.reset();
     fTVOutServer.reset();
@@ -217,6 +226,9 @@ bool TMainForm::Initialize()
 
     // 10. The control-point, game-station and multi-function device
     // managers.
+    CreateManagerKTKelmo();
+    CreateManagerQV();
+    CreateManagerDravik();
 
     // 11. The game-event list.
     FTLXGameEventListBox = TCustomControlTable::Create<TTLXGameEventListBox>(Panel81);
@@ -464,6 +476,53 @@ void TMainForm::ApplicationException(const QString &)
     ShowExceptionReport(this);
 }
 
+// The status panels of the adaptors come with the device panels; until then
+// the add events make none (AddKTKelmoAdaptorEvent and its siblings).
+void TMainForm::CreateManagerKTKelmo()
+{
+    FManagerKTKelmo = std::make_unique<TManagerKTKelmo>();
+    FManagerKTKelmo->InitKTKelmoAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerKTKelmo.get());
+}
+
+void TMainForm::CreateManagerQV()
+{
+    FManagerQV = std::make_unique<TManagerQV>();
+    FManagerQV->InitQVAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerQV.get());
+}
+
+void TMainForm::CreateManagerDravik()
+{
+    FManagerDravik = std::make_unique<TManagerDravik>();
+    FManagerDravik->InitDravikAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerDravik.get());
+}
+
+void TMainForm::FreeManagerKTKelmo()
+{
+    if (!FManagerKTKelmo)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerKTKelmo.get());
+    FManagerKTKelmo.reset();
+}
+
+void TMainForm::FreeManagerQV()
+{
+    if (!FManagerQV)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerQV.get());
+    FManagerQV.reset();
+}
+
+void TMainForm::FreeManagerDravik()
+{
+    if (!FManagerDravik)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerDravik.get());
+    FManagerDravik.reset();
+}
+
 bool TMainForm::HasPlayerInGame(int) { return false; }
 void TMainForm::ChangePlayerTeamFromPult(int, int) {}
 void TMainForm::CheatingPlayer(int) {}
@@ -501,6 +560,9 @@ void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TT
 
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }
+TManagerKTKelmo *TMainForm::ManagerKTKelmo() { return FManagerKTKelmo.get(); }
+TManagerQV *TMainForm::ManagerQV() { return FManagerQV.get(); }
+TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }
 
 // The TV-output senders go out through the TV-output server once the window
 // owns one; until then there is no client to send to.

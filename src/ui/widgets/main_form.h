@@ -63,6 +63,9 @@ public:
     IEventLog *TLXSystemEventListBox() override;
     TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox.get(); }
     TTLXAllStatisticBox *AllGameStatisticBox() override { return FAllGameStatisticBox.get(); }
+    TManagerKTKelmo *ManagerKTKelmo() override;
+    TManagerQV *ManagerQV() override;
+    TManagerDravik *ManagerDravik() override;
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override;
     void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
                                              TTvOutEnumCommandType CommandTypePlayerHit,
@@ -135,6 +138,14 @@ private:
     void BuildLayout();
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
+    // Each makes its manager with its adaptors and registers it with the
+    // device server; each Free… unregisters it, then frees it.
+    void CreateManagerKTKelmo();
+    void CreateManagerQV();
+    void CreateManagerDravik();
+    void FreeManagerKTKelmo();
+    void FreeManagerQV();
+    void FreeManagerDravik();
     QString AllGameStatisticFileName() const;
     // Step 28: a file that is there but not read whole is renamed to ".bak".
     void LoadAllGameStatistic();
@@ -163,6 +174,9 @@ private:
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
     std::unique_ptr<TScenariyManager> FScenariyManager;
+    std::unique_ptr<TManagerKTKelmo> FManagerKTKelmo;
+    std::unique_ptr<TManagerQV> FManagerQV;
+    std::unique_ptr<TManagerDravik> FManagerDravik;
     std::unique_ptr<TTLXScene> FScene;
     // Also installed as the program's kit manager while it lives.
     std::unique_ptr<TManagerTagersClass> FManagerTagers;
