@@ -19,6 +19,7 @@ class QWidget;
 namespace tlx {
 
 class TScenariyManager;
+class TSpriteButton;
 class TTLXGameEventListBox;
 class TTLXSystemEventListBox;
 class TTVOutServer;
@@ -82,6 +83,14 @@ public:
 
     // The scenario folder and list (made by Initialize).
     TScenariyManager *ScenariyManager() const { return FScenariyManager.get(); }
+
+    // The scenario editor, modal, optionally opened on the settings of one
+    // kit or device (its number in decimal, with its item type; empty for
+    // none); the scenario folder is reloaded after it.
+    void ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemType AParamItemType);
+    // Opens the scenario editor (until the scenario page is built it sits
+    // beside the event lists).
+    TSpriteButton *btnScenariySettings = nullptr;
 
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.
