@@ -1,6 +1,5 @@
 #include "foundation/widgets/spin_edit.h"
 
-#include <QLineEdit>
 
 #include <algorithm>
 #include <limits>
@@ -17,13 +16,13 @@ TSpinEdit::TSpinEdit(QWidget *AParent)
     setKeyboardTracking(true);
 }
 
-int TSpinEdit::MaxLength() const
+QValidator::State TSpinEdit::validate(QString &AInput, int &APos) const
 {
-    const int length = lineEdit()->maxLength();
-    return length >= 32767 ? 0 : length;
+    // The line edit's own limit would cut a longer stored value when set.
+    if (FMaxLength > 0 && AInput.trimmed().size() > FMaxLength)
+        return QValidator::Invalid;
+    return QSpinBox::validate(AInput, APos);
 }
-
-void TSpinEdit::SetMaxLength(int ALength) { lineEdit()->setMaxLength(ALength > 0 ? ALength : 32767); }
 
 int TSpinEdit::CheckValue(int AValue) const
 {

@@ -22,9 +22,10 @@ public:
     void SetMinValue(int AValue) { FMinValue = AValue; }
     int MaxValue() const { return FMaxValue; }
     void SetMaxValue(int AValue) { FMaxValue = AValue; }
-    // Digits (and sign) that can be typed; 0 for no limit.
-    int MaxLength() const;
-    void SetMaxLength(int ALength);
+    // Characters (digits and sign) that can be typed; 0 for no limit. A
+    // longer value already shown stays whole.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int ALength) { FMaxLength = ALength > 0 ? ALength : 0; }
 
     // The number shown, not brought into range; the minimum for text that
     // is not a number.
@@ -38,12 +39,14 @@ public:
 protected:
     void focusOutEvent(QFocusEvent *AEvent) override;
     StepEnabled stepEnabled() const override;
+    QValidator::State validate(QString &AInput, int &APos) const override;
 
 private:
     int CheckValue(int AValue) const;
 
     int FMinValue = 0;
     int FMaxValue = 0;
+    int FMaxLength = 0;
 };
 
 } // namespace tlx
