@@ -16,6 +16,9 @@
 
 namespace tlx {
 
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
+
 // One of the main window's running logs, as the core sees it: lines go in,
 // the window shows them.
 class IEventLog
@@ -51,6 +54,11 @@ public:
 
     virtual IEventLog *TLXGameEventListBox() = 0;
     virtual IEventLog *TLXSystemEventListBox() = 0;
+
+    // The statistics stores of the running game and of all games; they live
+    // as long as the window.
+    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
+    virtual TTLXAllStatisticBox *AllGameStatisticBox() = 0;
 
     virtual void SendTVOutChangePlayerState_Respawn(int APlayerID) = 0;
     virtual void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,

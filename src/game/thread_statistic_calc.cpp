@@ -223,13 +223,12 @@ void TThreadStatisticCalcCustom::CalcCommandPlaces()
     });
     apply(keys);
     box.GeneralStatistic().FWinnerCommand = winner(keys);
+    // Used teams take places in that order, except team 0, which takes none;
+    // unused teams keep theirs.
     int place = 0;
-    for (const TTeamKeys &k : std::as_const(keys)) {
-        if (k.Team == CtNone)
-            setIfDiffers(k.List->GetCommandStatisticParam(cspPlace), 0);
-        else if (k.Used)
-            setIfDiffers(k.List->GetCommandStatisticParam(cspPlace), ++place);
-    }
+    for (const TTeamKeys &k : std::as_const(keys))
+        if (k.Used)
+            setIfDiffers(k.List->GetCommandStatisticParam(cspPlace), k.Team == CtNone ? 0 : ++place);
 
     std::sort(keys.begin(), keys.end(), [](const TTeamKeys &A, const TTeamKeys &B) {
         if (A.FlagCount != B.FlagCount)

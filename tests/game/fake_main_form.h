@@ -45,6 +45,8 @@ public:
 
     IEventLog *TLXGameEventListBox() override { return &GameEvents; }
     IEventLog *TLXSystemEventListBox() override { return &SystemEvents; }
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return CurrGameStatistic; }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return AllGameStatistic; }
 
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override
     {
@@ -97,6 +99,9 @@ public:
     QList<int> PlayersInGame;
     TFakeEventLog GameEvents;
     TFakeEventLog SystemEvents;
+    // Stores a test made, or none.
+    TTLXCurrStatisticBox *CurrGameStatistic = nullptr;
+    TTLXAllStatisticBox *AllGameStatistic = nullptr;
     QStringList Calls;
 };
 

@@ -9,6 +9,7 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "game/control_statistic_box.h"
 #include "protocol/tvout_manager.h"
 
 #include <QApplication>
@@ -111,6 +112,9 @@ TMainForm::~TMainForm()
         SetMainForm(nullptr);
 
     fTVOutServer.reset();
+    // Each store finishes its calculation thread before its values go.
+    FCurrGameStatisticBox.reset();
+    FAllGameStatisticBox.reset();
 
     FGameEventLog.reset();
     FSystemEventLog.reset();
@@ -171,10 +175,17 @@ bool TMainForm::Initialize()
     GetLogFile()->Trace(QStringLiteral("Start ") + FCaption);
     SetExceptionProgramCaption(FCaption);
 
-    // 3.-10. Scenario manager, the two statistics views with their tiles,
-    // statistics timers off, the kit panels' pop-up menu, the kit panel
-    // grid, the scene, the control-point, game-station and multi-function
-    // device managers: created here, in this order, by their parts.
+    // 3. Scenario manager.
+
+    // 4.-5. The statistics stores of the current game and of all games; their
+    // views and nomination tiles join them.
+    FCurrGameStatisticBox = std::make_unique<TTLXCurrStatisticBox>();
+    FAllGameStatisticBox = std::make_unique<TTLXAllStatisticBox>();
+
+    // 6.-10. Statistics timers off, the kit panels' pop-up menu, the kit
+    // panel grid, the scene, the control-point, game-station and
+    // multi-function device managers: created here, in this order, by their
+    // parts.
 
     // 11. The game-event list.
     FTLXGameEventListBox = TCustomControlTable::Create<TTLXGameEventListBox>(Panel81);
@@ -209,8 +220,14 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stsrv);
 
-    // 25.-30. Start pages, rosters, scenario folder, all-games statistics,
-    // statistics timers on, tagger parameter rows.
+    // 25.-27. Start pages, rosters, scenario folder.
+
+    // 28. The all-games statistics, read with the calculation paused.
+    FAllGameStatisticBox->StopCalcStatistic();
+    LoadAllGameStatistic();
+    FAllGameStatisticBox->StartCalcStatistic();
+
+    // 29.-30. Statistics timers on, tagger parameter rows.
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
@@ -230,6 +247,43 @@ bool TMainForm::Initialize()
         return false;
     }
     return true;
+}
+
+QString TMainForm::AllGameStatisticFileName() const { return GetExeDir() + AllStatisticFileName; }
+
+void TMainForm::LoadAllGameStatistic()
+{
+    const QString path = AllGameStatisticFileName();
+    const TStatisticLoadResult result = FAllGameStatisticBox->LoadFromFile(path);
+    if (result != TStatisticLoadResult::WrongMark && result != TStatisticLoadResult::Damaged)
+        return;
+    // What could not be read is kept for the operator, not overwritten by
+    // the save at shut-down.
+    const QString backup = path + QStringLiteral(".bak");
+    QFile::remove(backup);
+    if (QFile::rename(path, backup))
+        GetLogFile()->WriteWarning(QStringLiteral("Unreadable statistic \"") + path + QStringLiteral("\" kept as \"")
+                                   + backup + u'"');
+    else {
+        // Then it stays where it is, and the close does not replace it.
+        FKeepAllGameStatisticFile = true;
+        GetLogFile()->WriteError(QStringLiteral("Unreadable statistic \"") + path
+                                 + QStringLiteral("\" could not be kept as \"") + backup + u'"');
+    }
+}
+
+bool TMainForm::SaveAllGameStatistic()
+{
+    if (!FAllGameStatisticBox || FKeepAllGameStatisticFile)
+        return true;
+    QString error;
+    if (FAllGameStatisticBox->AllStatisticSaveToFile(&error))
+        return true;
+    const QString text =
+        QStringLiteral("Error save statistic \"") + AllGameStatisticFileName() + QStringLiteral("\": ") + error;
+    GetLogFile()->WriteError(text);
+    ShowMessageDialog(text, mtError, mbOK);
+    return false;
 }
 
 void TMainForm::reject() { close(); }
@@ -274,9 +328,10 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         return;
     }
     FClosed = true;
-    // The game and statistics timers stop and the all-games statistics are
-    // saved here by their parts; a running game is not ended.
+    // The game and statistics timers stop here by their parts; a running
+    // game is not ended.
     SaveWindowBounds();
+    SaveAllGameStatistic();
     AEvent->accept();
     emit Closed();
 }

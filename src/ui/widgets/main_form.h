@@ -21,6 +21,8 @@ namespace tlx {
 class TTLXGameEventListBox;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -54,6 +56,8 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox.get(); }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return FAllGameStatisticBox.get(); }
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override;
     void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
                                              TTvOutEnumCommandType CommandTypePlayerHit,
@@ -107,6 +111,11 @@ private:
     void BuildLayout();
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
+    QString AllGameStatisticFileName() const;
+    // Step 28: a file that is there but not read whole is renamed to ".bak".
+    void LoadAllGameStatistic();
+    // The close query's save; a failure is logged and shown.
+    bool SaveAllGameStatistic();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -125,6 +134,10 @@ private:
     std::unique_ptr<IEventLog> FGameEventLog;
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
+    std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
+    std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
+    // An unreadable all-games file that could not be moved aside.
+    bool FKeepAllGameStatisticFile = false;
 };
 
 } // namespace tlx
