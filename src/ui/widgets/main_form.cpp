@@ -10,12 +10,16 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
+#include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -100,9 +104,10 @@ void TMainForm::BuildLayout()
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, statistics views and tiles, sound list, fiscal log list, tagger
-    // parameter list, device managers, pop-up menu, kit manager, scenario
-    // manager) are freed here, in that order, by their parts.
+    // statistics views and tiles, sound list, fiscal log list, tagger
+    // parameter list, device managers, pop-up menu) are freed here, in that
+    // order, by their parts: the scene before the TV-output server, the kit
+    // manager after the lists, the scenario manager last.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -111,6 +116,8 @@ TMainForm::~TMainForm()
     if (MainForm() == this)
         SetMainForm(nullptr);
 
+    // The scene goes before the TV-output server.
+    FScene.reset();
     fTVOutServer.reset();
     // Each store finishes its calculation thread before its values go.
     FCurrGameStatisticBox.reset();
@@ -122,6 +129,13 @@ TMainForm::~TMainForm()
     FTLXGameEventListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+
+    // 6. The kit manager: no longer the program's, then freed.
+    SetManagerTagers(nullptr);
+    FManagerTagers.reset();
+
+    // 7. The scenario manager.
+    FScenariyManager.reset();
 
     // The settings: "config.ini", then the profile.
     if (!GetAppSettingManager()->SaveSetting())
@@ -175,17 +189,23 @@ bool TMainForm::Initialize()
     GetLogFile()->Trace(QStringLiteral("Start ") + FCaption);
     SetExceptionProgramCaption(FCaption);
 
-    // 3. Scenario manager.
+    // 3. The scenario manager.
+    FScenariyManager = std::make_unique<TScenariyManager>();
 
     // 4.-5. The statistics stores of the current game and of all games; their
     // views and nomination tiles join them.
     FCurrGameStatisticBox = std::make_unique<TTLXCurrStatisticBox>();
     FAllGameStatisticBox = std::make_unique<TTLXAllStatisticBox>();
 
-    // 6.-10. Statistics timers off, the kit panels' pop-up menu, the kit
-    // panel grid, the scene, the control-point, game-station and
-    // multi-function device managers: created here, in this order, by their
-    // parts.
+    // 6.-8. Statistics timers off, the kit panels' pop-up menu, the kit
+    // panel grid: created here, in this order, by their parts.
+
+    // 9. The scene (its notifications go to the scene handler of the
+    // rosters' part).
+    FScene = std::make_unique<TTLXScene>();
+
+    // 10. The control-point, game-station and multi-function device
+    // managers.
 
     // 11. The game-event list.
     FTLXGameEventListBox = TCustomControlTable::Create<TTLXGameEventListBox>(Panel81);
@@ -220,7 +240,14 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stsrv);
 
-    // 25.-27. Start pages, rosters, scenario folder.
+    // 25.-26. Start pages, rosters.
+
+    // 27. The scenario folder; its list handler comes with the scenario page.
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        FScenariyManager->LoadScenariyDirectory();
+    }
 
     // 28. The all-games statistics, read with the calculation paused.
     FAllGameStatisticBox->StopCalcStatistic();
@@ -233,7 +260,20 @@ bool TMainForm::Initialize()
     GetAccessManager()->SetOnChangeAccessMode(
         [this](TTLXAccessManager *, TTLXAccessMode AAccessMode) { ApplyAccessMode(AAccessMode); });
 
-    // 32.-33. TV-output view; the kit manager (created last but one).
+    // 32. TV-output view.
+
+    // 33. The kit manager (it registers with the device server and starts
+    // its ping), the program's one.
+    FManagerTagers = std::make_unique<TManagerTagersClass>();
+    SetManagerTagers(FManagerTagers.get());
+    FManagerTagers->OnComplectConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(true);
+    };
+    FManagerTagers->OnComplectDisConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(false);
+    };
 
     SetMainForm(this);
 

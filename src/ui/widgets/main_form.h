@@ -18,7 +18,10 @@ class QWidget;
 
 namespace tlx {
 
+class TScenariyManager;
+class TManagerTagersClass;
 class TTLXGameEventListBox;
+class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
 class TTLXCurrStatisticBox;
@@ -76,12 +79,18 @@ public:
     void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+    TTLXScene *Scene() override { return FScene.get(); }
+    // The kit panel grid joins with the kit panels.
+    ITagerPanels *TagerPanels() override { return nullptr; }
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
     QWidget *pnlSystemEvents = nullptr;
     TTLXGameEventListBox *GameEventList() const { return FTLXGameEventListBox; }
     TTLXSystemEventListBox *SystemEventList() const { return FTLXSystemEventListBox; }
+
+    // The scenario folder and list (made by Initialize).
+    TScenariyManager *ScenariyManager() const { return FScenariyManager.get(); }
 
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.
@@ -138,6 +147,10 @@ private:
     std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
     // An unreadable all-games file that could not be moved aside.
     bool FKeepAllGameStatisticFile = false;
+    std::unique_ptr<TScenariyManager> FScenariyManager;
+    std::unique_ptr<TTLXScene> FScene;
+    // Also installed as the program's kit manager while it lives.
+    std::unique_ptr<TManagerTagersClass> FManagerTagers;
 };
 
 } // namespace tlx
