@@ -17,8 +17,8 @@
 
 namespace tlx {
 
-class TTLXCurrStatisticBox;
 class TTLXAllStatisticBox;
+class TTLXCurrStatisticBox;
 class TTLXScene;
 
 // One kit's panel in the main window's kit panel grid, as the kit manager

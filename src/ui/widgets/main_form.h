@@ -175,6 +175,10 @@ private:
     std::unique_ptr<IEventLog> FGameEventLog;
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
+    std::unique_ptr<TScenariyManager> FScenariyManager;
+    std::unique_ptr<TTLXScene> FScene;
+    // Also installed as the program's kit manager while it lives.
+    std::unique_ptr<TManagerTagersClass> FManagerTagers;
     std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
     std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
     // An unreadable all-games file that could not be moved aside.
@@ -185,10 +189,6 @@ private:
     TTLXStatisticCategories *FAllGameStatisticCategories = nullptr;
     std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
     TTLXTagerPanels *FTagerPanels = nullptr;
-    std::unique_ptr<TScenariyManager> FScenariyManager;
-    std::unique_ptr<TTLXScene> FScene;
-    // Also installed as the program's kit manager while it lives.
-    std::unique_ptr<TManagerTagersClass> FManagerTagers;
 };
 
 } // namespace tlx
