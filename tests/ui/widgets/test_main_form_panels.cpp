@@ -13,6 +13,7 @@
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -177,6 +178,14 @@ private slots:
         form.GeneralPlayersPopupMenu()->close();
         QTest::mousePress(grid->GetTagerPanel(23)->pnlTager(), Qt::LeftButton, {}, QPoint(20, 40));
         QCOMPARE(int(form.Right_mouse_panel_id), 23);
+        QTest::mouseRelease(grid->GetTagerPanel(23)->pnlTager(), Qt::LeftButton, {}, QPoint(20, 40));
+
+        // Any part opens the kit menu.
+        QWidget *part = grid->GetTagerPanel(41)->lblVers_Tager;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), part->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(part, &menu);
+        QTRY_VERIFY(form.GeneralPlayersPopupMenu()->isVisible());
+        form.GeneralPlayersPopupMenu()->close();
 
         QLabel stray;
         bool raised = false;
