@@ -285,8 +285,19 @@ void TTLXStatisticBoxView::ReadRows()
 void TTLXStatisticBoxView::ApplyRowsShown()
 {
     TTLXVirtualStringTree *tree = TreeList();
-    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
-        tree->setRowHidden(node->Index, QModelIndex(), !FRows[size_t(NodePlayer(node))].Used);
+    int shown = 0;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+        TRow &row = FRows[size_t(NodePlayer(node))];
+        tree->setRowHidden(node->Index, QModelIndex(), !row.Used);
+        row.ShownIndex = row.Used ? shown++ : 0;
+    }
+}
+
+void TTLXStatisticBoxView::TreeListBeforeCellPaint(TTLXVirtualStringTree *, QPainter *TargetCanvas, PVirtualNode Node,
+                                                   int, TVTCellPaintMode, const QRect &CellRect, QRect &)
+{
+    if (Node && FRows[size_t(NodePlayer(Node))].ShownIndex % 2 == 1)
+        TargetCanvas->fillRect(CellRect, StripeColor());
 }
 
 void TTLXStatisticBoxView::StatisticChanged()

@@ -35,7 +35,7 @@ struct TFixturePlayer
 
 // A game of eight players in four teams; the calculation makes scores,
 // places and nominations from the counters.
-void FillFixture(TTLXStatisticBox &AStore, int AScale)
+void FillFixture(TTLXStatisticBox &AStore, int AScale = 1)
 {
     const TFixturePlayer players[] = {
         {3, CtRed, "Alice", 42, 120, 54, 7, 2},     {4, CtRed, "Boris", 30, 90, 30, 4, 5},
@@ -233,7 +233,9 @@ private slots:
         TMainForm form;
         QVERIFY(form.Initialize());
         FillFixture(*form.CurrGameStatisticBox(), 1);
-        FillFixture(*form.AllGameStatisticBox(), 3);
+        // Two such games added up, as the end of each game does.
+        form.CurrGameStatisticBox()->IncrementPlayerStatistic(*form.AllGameStatisticBox());
+        form.CurrGameStatisticBox()->IncrementPlayerStatistic(*form.AllGameStatisticBox());
         FillTiles(*form.CurrGameStatisticBox(), *form.CurrGameStatisticCategories());
         FillTiles(*form.AllGameStatisticBox(), *form.AllGameStatisticCategories());
         form.resize(1400, 760);
