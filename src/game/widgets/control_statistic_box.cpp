@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -507,12 +508,14 @@ bool TTLXStatisticBoxView::ExportToExcel(const QString &AReportName)
         return false;
     }
     const QString suggested = SuggestedFileName(AReportName);
-    const QString fileName =
-        OnChooseExportFile ? OnChooseExportFile(suggested)
-                           : QFileDialog::getSaveFileName(this, AReportName, suggested,
-                                                          QStringLiteral("Excel (*.xlsx)"));
+    QString fileName = OnChooseExportFile ? OnChooseExportFile(suggested)
+                                          : QFileDialog::getSaveFileName(this, AReportName, suggested,
+                                                                         QStringLiteral("Excel (*.xlsx)"));
     if (fileName.isEmpty())
         return false;
+    // A name typed without its ending still opens in the spreadsheet program.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xlsx");
     if (!ExportToExcelFile(AReportName, fileName))
         return false;
     const QUrl url = QUrl::fromLocalFile(fileName);

@@ -538,6 +538,12 @@ void TestControlStatisticBox::excelExportChoosesAndOpensFile()
     QVERIFY(view->ExportToExcel("Game"));
     QCOMPARE(*message, QString::fromUtf8("Файл сохранён: ") + dir.filePath("chosen.xlsx"));
 
+    // A name without ending gets ".xlsx".
+    view->OnOpenExportedFile = [](const QUrl &) { return true; };
+    view->OnChooseExportFile = [&](const QString &) { return dir.filePath("plain"); };
+    QVERIFY(view->ExportToExcel("Game"));
+    QVERIFY(QFile::exists(dir.filePath("plain.xlsx")));
+
     // Cancelled: nothing.
     view->OnChooseExportFile = [](const QString &) { return QString(); };
     QVERIFY(!view->ExportToExcel("Game"));
