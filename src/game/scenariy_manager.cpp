@@ -471,6 +471,16 @@ bool TScenariyManager::DeleteScenariy(const TScenariy *AScenariy)
     return true;
 }
 
+bool TScenariyManager::RemoveScenariy(const TScenariy *AScenariy)
+{
+    const auto it = std::find_if(FList.begin(), FList.end(),
+                                 [AScenariy](const std::shared_ptr<TScenariy> &s) { return s.get() == AScenariy; });
+    if (!AScenariy || it == FList.end())
+        return false;
+    FList.erase(it);
+    return true;
+}
+
 void TScenariyManager::LoadScenariyDirectory()
 {
     ClearScenariyList(true);

@@ -235,6 +235,10 @@ public:
     // fires the list event. False when it is not in the list, or when its
     // file exists and cannot be removed (the entry then stays).
     bool DeleteScenariy(const TScenariy *AScenariy);
+    // Takes a scenario of the list out of it without touching its file and
+    // without the list event (a new scenario whose first save failed).
+    // False when it is not in the list.
+    bool RemoveScenariy(const TScenariy *AScenariy);
     // Drops the user scenarios, lists the files of the mode's extension
     // (regular files only, extension matched with case) by their names,
     // then fires the list event. The caller shows the busy cursor.

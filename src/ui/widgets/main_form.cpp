@@ -10,11 +10,14 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
+#include "ui/widgets/adaptor_check_box_control.h"
+#include "ui/widgets/scenariy_editor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -103,6 +106,18 @@ void TMainForm::BuildLayout()
     splitter->addWidget(Panel7->parentWidget());
     auto *layout = new QHBoxLayout(central);
     layout->addWidget(splitter);
+
+    // Scenario editor (begin). Until the scenario page is built, its
+    // settings button stands here and opens the editor on the built-in
+    // default; the page takes the button over with its selected entry.
+    btnScenariySettings = new TSpriteButton(central);
+    btnScenariySettings->setObjectName(QStringLiteral("btnScenariySettings"));
+    btnScenariySettings->SetPictureNormal(ResourcePicture(QStringLiteral("button_settings"), QSize(24, 24)));
+    btnScenariySettings->setFixedSize(24, 24);
+    btnScenariySettings->setCursor(Qt::PointingHandCursor);
+    btnScenariySettings->OnClick = [this](QObject *) { ShowScenariyEditor(QString(), ItPlayer); };
+    layout->addWidget(btnScenariySettings, 0, Qt::AlignTop);
+    // Scenario editor (end).
 }
 
 TMainForm::~TMainForm()
@@ -450,6 +465,30 @@ void TMainForm::LoadWindowBounds()
     }
     if (profile->WindowMaximized())
         setWindowState(Qt::WindowMaximized);
+}
+
+void TMainForm::ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemType AParamItemType)
+{
+    if (!FScenariyManager)
+        return;
+    // The index of the scenario page's selected entry goes here; until that
+    // page exists, the built-in default (the list's last entry), which
+    // opens the editor on a new scenario.
+    const int index = FScenariyManager->Count() - 1;
+    // The editor takes the list event while it lives; whatever listened
+    // before gets it back.
+    const TOnUpdateScenariyListEvent own = FScenariyManager->OnUpdateScenariyList;
+    {
+        TfrmScenariyEditor editor(FScenariyManager.get(), this);
+        editor.Initialize(index);
+        editor.Translate();
+        editor.SetParams(AParamAdaptorName, AParamItemType);
+        editor.ShowModal();
+    }
+    FScenariyManager->OnUpdateScenariyList = own;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    FScenariyManager->LoadScenariyDirectory();
 }
 
 void TMainForm::ApplyAccessMode(TTLXAccessMode)

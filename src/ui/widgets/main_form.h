@@ -21,6 +21,7 @@ namespace tlx {
 
 class TScenariyManager;
 class TManagerTagersClass;
+class TSpriteButton;
 class TTLXGameEventListBox;
 class TTLXSoundListBox;
 class TTLXScene;
@@ -106,6 +107,14 @@ public:
                          TTLXSoundStateType ASoundStateType, TTLXSound *ASound);
     void SoundPositionEvent(TTLXManagerSounds *Sender, TTLXSoundChannelType ASoundChannelType,
                             TTLXSoundType ASoundType, int APositionMinute, int APositionSecund);
+
+    // The scenario editor, modal, optionally opened on the settings of one
+    // kit or device (its number in decimal, with its item type; empty for
+    // none); the scenario folder is reloaded after it.
+    void ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemType AParamItemType);
+    // Opens the scenario editor (until the scenario page is built it sits
+    // beside the event lists).
+    TSpriteButton *btnScenariySettings = nullptr;
 
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.

@@ -1,0 +1,24 @@
+#pragma once
+// The frame of the condition OnePlayer: only the switch; a label explains
+// what ends the game.
+
+#include "ui/widgets/condition_end_game_custom_frame.h"
+
+namespace tlx {
+
+class TFormConditionEndGame_OnePlayer : public TFormConditionEndGameCustom
+{
+    Q_OBJECT
+public:
+    explicit TFormConditionEndGame_OnePlayer(QWidget *AOwner = nullptr);
+
+    void LoadParams() override;
+    bool ValidateParams() override;
+
+    QLabel *lblConditionDiscriptionOnePlayer = nullptr;
+
+protected:
+    void TranslateFrame() override;
+};
+
+} // namespace tlx
