@@ -403,4 +403,11 @@ QString FormatByteSize(qint64 ASize)
     return locale.toString(double(ASize) / GiB, 'f', 2) + QStringLiteral(" GB");
 }
 
+QLocale EditNumberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
 } // namespace tlx

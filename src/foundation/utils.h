@@ -7,6 +7,7 @@
 
 #include "foundation/types.h"
 
+#include <QLocale>
 #include <QRect>
 #include <QString>
 #include <QVariant>
@@ -129,5 +130,14 @@ TRect TextToRect(const QString &AText);
 // "0 byte", "N bytes", "%.2f KB", "%.2f MB", "%.2f GB" with the default
 // locale's decimal separator and no group separator.
 QString FormatByteSize(qint64 ASize);
+
+// ---- Number text ---------------------------------------------------------------
+
+// The locale of every number the operator edits as text (the kit parameters'
+// edit texts, the real-number spin edit): the default locale, writing no
+// group separators and refusing them when reading, so that whatever one of
+// them writes the other reads back ("0,3" under a Russian locale, "0.3"
+// under an English one).
+QLocale EditNumberLocale();
 
 } // namespace tlx
