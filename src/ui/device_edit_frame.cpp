@@ -1,6 +1,72 @@
 #include "ui/device_edit_frame.h"
 
+#include "foundation/exception.h"
+#include "game/dravik_adaptor.h"
+#include "game/ktkelmo_adaptor.h"
+#include "game/main_form_services.h"
+#include "game/qv_adaptor.h"
+
 namespace tlx {
+
+namespace {
+
+template <class M> int ManagerCount(M *AManager)
+{
+    return AManager ? AManager->Count() : 0;
+}
+
+template <class M> int ManagerNumberAt(M *AManager, int AIndex)
+{
+    if (!AManager || AIndex < 0 || AIndex >= AManager->Count())
+        return -1;
+    return AManager->GetItems(AIndex)->DeviceID();
+}
+
+template <class M, class F> bool ManagerOnline(M *AManager, F AGet)
+{
+    if (!AManager)
+        return false;
+    try {
+        return AGet(AManager)->Online();
+    } catch (const Exception &) {
+        return false; // a number the kind does not hold
+    }
+}
+
+} // namespace
+
+int TKTKelmoOnlineList::Count() const { return ManagerCount(MainForm() ? MainForm()->ManagerKTKelmo() : nullptr); }
+int TKTKelmoOnlineList::NumberAt(int AIndex) const
+{
+    return ManagerNumberAt(MainForm() ? MainForm()->ManagerKTKelmo() : nullptr, AIndex);
+}
+bool TKTKelmoOnlineList::Online(int ANumber) const
+{
+    return ManagerOnline(MainForm() ? MainForm()->ManagerKTKelmo() : nullptr,
+                         [ANumber](TManagerKTKelmo *m) { return m->GetKTKelmoAdaptor(ANumber); });
+}
+
+int TDravikOnlineList::Count() const { return ManagerCount(MainForm() ? MainForm()->ManagerDravik() : nullptr); }
+int TDravikOnlineList::NumberAt(int AIndex) const
+{
+    return ManagerNumberAt(MainForm() ? MainForm()->ManagerDravik() : nullptr, AIndex);
+}
+bool TDravikOnlineList::Online(int ANumber) const
+{
+    return ManagerOnline(MainForm() ? MainForm()->ManagerDravik() : nullptr,
+                         [ANumber](TManagerDravik *m) { return m->GetDravikAdaptor(ANumber); });
+}
+
+int TQVOnlineList::Count() const { return ManagerCount(MainForm() ? MainForm()->ManagerQV() : nullptr); }
+int TQVOnlineList::NumberAt(int AIndex) const
+{
+    return ManagerNumberAt(MainForm() ? MainForm()->ManagerQV() : nullptr, AIndex);
+}
+bool TQVOnlineList::Online(int ANumber) const
+{
+    return ManagerOnline(MainForm() ? MainForm()->ManagerQV() : nullptr,
+                         [ANumber](TManagerQV *m) { return m->GetQVAdaptor(ANumber); });
+}
 
 QStringList DamageListItems()
 {

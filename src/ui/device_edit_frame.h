@@ -12,6 +12,8 @@
 // its checked button (-1: none), a check box 1 or 0. GUI thread only.
 
 #include "foundation/translate_language.h"
+#include "foundation/utils.h"
+#include "ui/adaptor_controls.h"
 
 #include <QList>
 #include <QMap>
@@ -25,8 +27,7 @@ namespace tlx {
 
 // ---- Shared code tables --------------------------------------------------
 
-// The damage list: item i stands for damage code i.
-constexpr int DamageCodeCount = 16;
+// The damage list: item i stands for damage code i (DamageCodeCount items).
 QStringList DamageListItems(); // "1", "2", "4", ... "100"
 // The item a stored code shows: the code itself, the first item ("1") for a
 // code outside the list.
@@ -37,6 +38,33 @@ int DamageCodeToIndex(int ACode);
 // row stores 4 and a four-button row 0.
 QList<int> TeamRowCodes(int AButtonCount);
 int TeamRowNoneValue(int AButtonCount);
+
+// ---- Devices ---------------------------------------------------------------
+
+// The devices of one add-on kind as the editors' lists show them, read from
+// the main window's manager of that kind; no devices while there is no
+// window or manager.
+class TKTKelmoOnlineList : public IAdaptorOnlineList
+{
+public:
+    int Count() const override;
+    int NumberAt(int AIndex) const override;
+    bool Online(int ANumber) const override;
+};
+class TDravikOnlineList : public IAdaptorOnlineList
+{
+public:
+    int Count() const override;
+    int NumberAt(int AIndex) const override;
+    bool Online(int ANumber) const override;
+};
+class TQVOnlineList : public IAdaptorOnlineList
+{
+public:
+    int Count() const override;
+    int NumberAt(int AIndex) const override;
+    bool Online(int ANumber) const override;
+};
 
 // ---- Shown values ----------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "protocol/manager_proto_server.h"
+#include "ui/widgets/device_edit_frame.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -86,6 +87,8 @@ int RunMainBlock(const TProgramHooks &AHooks)
         }
     }
 
+    // The scenario editor's device buttons open the device settings editors.
+    RegisterDeviceSettingsEditors();
     try {
         std::unique_ptr<TMainForm> form;
         {
