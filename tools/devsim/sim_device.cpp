@@ -166,6 +166,7 @@ void TSimDevice::Handle(uint32_t ACmdId, const IMessage &AMsg)
 {
     ++FReceivedTotal;
     ++FReceived[ACmdId];
+    FLastReceived.insert(ACmdId, AMsg);
     if (ACmdId == cProgramPingCmd && Send(cDevicePingCmd))
         ++FPingsAnswered;
     if (OnLine && ACmdId != cProgramPingCmd)

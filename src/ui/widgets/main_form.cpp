@@ -10,6 +10,11 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "game/dravik_adaptor.h"
+#include "game/ktkelmo_adaptor.h"
+#include "game/qv_adaptor.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
 
@@ -105,9 +110,10 @@ void TMainForm::BuildLayout()
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, statistics views and tiles, sound list, fiscal log list, tagger
-    // parameter list, device managers, pop-up menu, kit manager) are freed
-    // here, in that order, by their parts, before the scenario manager.
+    // statistics views and tiles, sound list, fiscal log list, tagger
+    // parameter list, device managers, pop-up menu) are freed here, in that
+    // order, by their parts: the scene before the TV-output server, the kit
+    // manager after the lists, the scenario manager last.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -121,6 +127,14 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
 
+    // The device managers go first: their handlers reach the event lists,
+    // the scene and the TV-output server freed below.
+    FreeManagerKTKelmo();
+    FreeManagerQV();
+    FreeManagerDravik();
+
+    // The scene goes before the TV-output server.
+    FScene.reset();
     fTVOutServer.reset();
 
     FGameEventLog.reset();
@@ -131,6 +145,10 @@ TMainForm::~TMainForm()
     FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+
+    // 6. The kit manager: no longer the program's, then freed.
+    SetManagerTagers(nullptr);
+    FManagerTagers.reset();
 
     // 7. The scenario manager.
     FScenariyManager.reset();
@@ -190,9 +208,19 @@ bool TMainForm::Initialize()
     // 3. The scenario manager.
     FScenariyManager = std::make_unique<TScenariyManager>();
 
-    // 4.-10. The two statistics views with their tiles, statistics timers off, the kit panels' pop-up menu, the kit panel
-    // grid, the scene, the control-point, game-station and multi-function
-    // device managers: created here, in this order, by their parts.
+    // 4.-8. The two statistics views with their tiles, statistics timers
+    // off, the kit panels' pop-up menu, the kit panel grid: created here,
+    // in this order, by their parts.
+
+    // 9. The scene (its notifications go to the scene handler of the
+    // rosters' part).
+    FScene = std::make_unique<TTLXScene>();
+
+    // 10. The control-point, game-station and multi-function device
+    // managers.
+    CreateManagerKTKelmo();
+    CreateManagerQV();
+    CreateManagerDravik();
 
     // 11. The game-event list.
     FTLXGameEventListBox = TCustomControlTable::Create<TTLXGameEventListBox>(Panel81);
@@ -257,7 +285,20 @@ bool TMainForm::Initialize()
     GetAccessManager()->SetOnChangeAccessMode(
         [this](TTLXAccessManager *, TTLXAccessMode AAccessMode) { ApplyAccessMode(AAccessMode); });
 
-    // 32.-33. TV-output view; the kit manager (created last but one).
+    // 32. TV-output view.
+
+    // 33. The kit manager (it registers with the device server and starts
+    // its ping), the program's one.
+    FManagerTagers = std::make_unique<TManagerTagersClass>();
+    SetManagerTagers(FManagerTagers.get());
+    FManagerTagers->OnComplectConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(true);
+    };
+    FManagerTagers->OnComplectDisConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(false);
+    };
 
     SetMainForm(this);
 
@@ -385,6 +426,53 @@ void TMainForm::ApplicationException(const QString &)
     ShowExceptionReport(this);
 }
 
+// The status panels of the adaptors come with the device panels; until then
+// the add events make none (AddKTKelmoAdaptorEvent and its siblings).
+void TMainForm::CreateManagerKTKelmo()
+{
+    FManagerKTKelmo = std::make_unique<TManagerKTKelmo>();
+    FManagerKTKelmo->InitKTKelmoAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerKTKelmo.get());
+}
+
+void TMainForm::CreateManagerQV()
+{
+    FManagerQV = std::make_unique<TManagerQV>();
+    FManagerQV->InitQVAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerQV.get());
+}
+
+void TMainForm::CreateManagerDravik()
+{
+    FManagerDravik = std::make_unique<TManagerDravik>();
+    FManagerDravik->InitDravikAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerDravik.get());
+}
+
+void TMainForm::FreeManagerKTKelmo()
+{
+    if (!FManagerKTKelmo)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerKTKelmo.get());
+    FManagerKTKelmo.reset();
+}
+
+void TMainForm::FreeManagerQV()
+{
+    if (!FManagerQV)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerQV.get());
+    FManagerQV.reset();
+}
+
+void TMainForm::FreeManagerDravik()
+{
+    if (!FManagerDravik)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerDravik.get());
+    FManagerDravik.reset();
+}
+
 bool TMainForm::HasPlayerInGame(int) { return false; }
 void TMainForm::ChangePlayerTeamFromPult(int, int) {}
 void TMainForm::CheatingPlayer(int) {}
@@ -422,6 +510,11 @@ void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TT
 
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }
+// The current game's statistics store joins the window with its views.
+TTLXCurrStatisticBox *TMainForm::CurrGameStatisticBox() { return nullptr; }
+TManagerKTKelmo *TMainForm::ManagerKTKelmo() { return FManagerKTKelmo.get(); }
+TManagerQV *TMainForm::ManagerQV() { return FManagerQV.get(); }
+TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }
 
 // The TV-output senders go out through the TV-output server once the window
 // owns one; until then there is no client to send to.

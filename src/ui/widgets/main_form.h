@@ -20,8 +20,10 @@ class QWidget;
 namespace tlx {
 
 class TScenariyManager;
+class TManagerTagersClass;
 class TTLXGameEventListBox;
 class TTLXSoundListBox;
+class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
 
@@ -57,6 +59,10 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override;
+    TManagerKTKelmo *ManagerKTKelmo() override;
+    TManagerQV *ManagerQV() override;
+    TManagerDravik *ManagerDravik() override;
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override;
     void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
                                              TTvOutEnumCommandType CommandTypePlayerHit,
@@ -75,6 +81,9 @@ public:
     void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+    TTLXScene *Scene() override { return FScene.get(); }
+    // The kit panel grid joins with the kit panels.
+    ITagerPanels *TagerPanels() override { return nullptr; }
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
@@ -126,6 +135,14 @@ private:
     void BuildLayout();
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
+    // Each makes its manager with its adaptors and registers it with the
+    // device server; each Free… unregisters it, then frees it.
+    void CreateManagerKTKelmo();
+    void CreateManagerQV();
+    void CreateManagerDravik();
+    void FreeManagerKTKelmo();
+    void FreeManagerQV();
+    void FreeManagerDravik();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -149,6 +166,12 @@ private:
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
     std::unique_ptr<TScenariyManager> FScenariyManager;
+    std::unique_ptr<TManagerKTKelmo> FManagerKTKelmo;
+    std::unique_ptr<TManagerQV> FManagerQV;
+    std::unique_ptr<TManagerDravik> FManagerDravik;
+    std::unique_ptr<TTLXScene> FScene;
+    // Also installed as the program's kit manager while it lives.
+    std::unique_ptr<TManagerTagersClass> FManagerTagers;
 };
 
 } // namespace tlx
