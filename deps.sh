@@ -9,6 +9,8 @@ PACKAGES=(
   libgl-dev zlib1g-dev
   protobuf-compiler
   xvfb xauth fonts-dejavu-core
+  gstreamer1.0-plugins-good
+  espeak-ng sox lame
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "foundation/log_files.h"
 #include "foundation/logs_tools.h"
 #include "foundation/settings_manager.h"
+#include "foundation/sound_tree_control.h"
 #include "foundation/translate_language.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/application.h"
@@ -13,6 +14,7 @@
 #include "foundation/widgets/fonts_manager.h"
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
+#include "foundation/widgets/sound_tree_control.h"
 #include "protocol/manager_proto_server.h"
 #include "ui/widgets/main_form.h"
 
@@ -132,16 +134,22 @@ int RunProgram(const TProgramHooks &AHooks)
         return 1;
     }
     InitExceptionTracking();
+    // The sound manager starts when the profile is first read, since the
+    // profile assigns its files: it must be reachable before that.
+    InstallSoundPlatform();
+    SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
 
     const int rc = RunMainBlock(AHooks);
 
-    // Finalisation in reverse order. The start dispatch and the sound
-    // manager are freed here by their parts, before the access manager.
+    // Finalisation in reverse order. The start dispatch is freed here by its
+    // part, before the sound manager.
     DoneExceptionTracking();
     FreePleaseWaitForm();
     ClearExceptionTexts();
     ClearVersionInfo();
     FreeSettingManagers();
+    SetSoundFileAssignmentProvider(nullptr);
+    FreeManagerSounds();
     FreeAccessManager();
     FreeManagerProtoServer();
     RemoveFonts();

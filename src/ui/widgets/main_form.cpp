@@ -10,6 +10,7 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "game/scenariy_manager.h"
+#include "foundation/widgets/sound_tree_control.h"
 #include "protocol/tvout_manager.h"
 
 #include <QApplication>
@@ -92,8 +93,11 @@ void TMainForm::BuildLayout()
     auto *splitter = new QSplitter(Qt::Horizontal, central);
     Panel81 = namedPanel(QStringLiteral("Panel81"), splitter);
     pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), splitter);
+    // The sounds page is not built yet: its list sits beside the others.
+    Panel7 = namedPanel(QStringLiteral("Panel7"), splitter);
     splitter->addWidget(Panel81->parentWidget());
     splitter->addWidget(pnlSystemEvents->parentWidget());
+    splitter->addWidget(Panel7->parentWidget());
     auto *layout = new QHBoxLayout(central);
     layout->addWidget(splitter);
 }
@@ -111,6 +115,11 @@ TMainForm::~TMainForm()
     GetAccessManager()->SetOnChangeAccessMode(nullptr);
     if (MainForm() == this)
         SetMainForm(nullptr);
+    // The sound manager outlives the window.
+    if (FTLXSoundListBox) {
+        GetManagerSounds()->OnSoundState = nullptr;
+        GetManagerSounds()->OnSoundPosition = nullptr;
+    }
 
     fTVOutServer.reset();
 
@@ -118,6 +127,8 @@ TMainForm::~TMainForm()
     FSystemEventLog.reset();
     delete FTLXGameEventListBox;
     FTLXGameEventListBox = nullptr;
+    delete FTLXSoundListBox;
+    FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
 
@@ -189,7 +200,21 @@ bool TMainForm::Initialize()
     FTLXGameEventListBox->SetMaxEventCount(1000);
     FGameEventLog = std::make_unique<TEventListLog>(FTLXGameEventListBox);
 
-    // 12.-13. The sound list and the sound manager's events.
+    // 12. The sound list, from the catalogue.
+    FTLXSoundListBox = TCustomControlTable::Create<TTLXSoundListBox>(Panel7);
+    Panel7->layout()->addWidget(FTLXSoundListBox);
+    FTLXSoundListBox->TranslateLang();
+    FTLXSoundListBox->UpdateSoundTree();
+
+    // 13. The sound manager's events.
+    GetManagerSounds()->OnSoundState = [this](TTLXManagerSounds *ASender, TTLXSoundChannelType AChannel,
+                                              TTLXSoundStateType AState, TTLXSound *ASound) {
+        SoundStateEvent(ASender, AChannel, AState, ASound);
+    };
+    GetManagerSounds()->OnSoundPosition = [this](TTLXManagerSounds *ASender, TTLXSoundChannelType AChannel,
+                                                 TTLXSoundType AType, int AMinute, int ASecond) {
+        SoundPositionEvent(ASender, AChannel, AType, AMinute, ASecond);
+    };
 
     // 14. The system-event list.
     FTLXSystemEventListBox = TCustomControlTable::Create<TTLXSystemEventListBox>(pnlSystemEvents);
@@ -256,9 +281,18 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     if (FClosed || FShown)
         return;
     FShown = true;
-    // Panel stacking, language, mode-dependent controls, statistics pages,
-    // sound controls, background music and TV output join with their parts.
+    // Panel stacking, language, mode-dependent controls and statistics pages
+    // join with their parts.
+    // 7. Sounds only with a working audio output (the countdown choice and
+    // the sounds page button follow it when they are built).
+    TTLXManagerSounds *sounds = GetManagerSounds();
+    Panel7->parentWidget()->setEnabled(sounds->BassInit());
+    // 8.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
+    // 9. Background music.
+    if (GetProfileSettingManager()->SoundAutoPlay())
+        sounds->StartFonSound(scFonSound);
+    // 10.
     if (GetProfileSettingManager()->tvout_auto_connect())
         TVOUTActive(true);
 }
@@ -356,6 +390,38 @@ void TMainForm::ChangePlayerTeamFromPult(int, int) {}
 void TMainForm::CheatingPlayer(int) {}
 void TMainForm::ZombiKillPlayer(int, int) {}
 void TMainForm::BombExplodeByWiFi(const IDeviceApi &) {}
+
+void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
+                                TTLXSoundStateType ASoundStateType, TTLXSound *ASound)
+{
+    if (ASoundChannelType == scrChannelForTest) {
+        // Music and listening share nothing but the operator's ears.
+        if (ASoundStateType == sstStopSound || ASoundStateType == sstEndSound)
+            FMusicControlsEnabled = true;
+        else if (ASoundStateType == sstStartSound || ASoundStateType == sstPauseSound)
+            FMusicControlsEnabled = false;
+        return;
+    }
+    const TTLXSoundType type = ASound ? ASound->SoundType() : stFon1;
+    if (ASound && IsFonSoundType(type)) {
+        if (ASoundStateType == sstStartSound)
+            FTrackText = ASound->SoundFileName();
+        else if (ASoundStateType == sstStopSound || ASoundStateType == sstEndSound)
+            FTrackText = QStringLiteral("-");
+    }
+    // The end of a countdown while a game is started runs the start
+    // dispatch, the game timer and the in-game music; the end of the stop,
+    // end-of-time or mission sound plays the winner's sound and brings the
+    // pre-game music back: both come with the game's life cycle.
+    FBeforeGamePauseText = QStringLiteral("00:00");
+}
+
+void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TTLXSoundType ASoundType,
+                                   int APositionMinute, int APositionSecund)
+{
+    if (IsCountdownSoundType(ASoundType))
+        FBeforeGamePauseText = QString::asprintf("%.2u:%.2u", unsigned(APositionMinute), unsigned(APositionSecund));
+}
 
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }

@@ -8,6 +8,7 @@
 // is the shut-down of the window. GUI thread only.
 
 #include "foundation/access_manager.h"
+#include "foundation/sound_tree_control.h"
 #include "foundation/widgets/forms.h"
 #include "game/main_form_services.h"
 
@@ -20,6 +21,7 @@ namespace tlx {
 
 class TScenariyManager;
 class TTLXGameEventListBox;
+class TTLXSoundListBox;
 class TTLXSystemEventListBox;
 class TTVOutServer;
 
@@ -82,6 +84,19 @@ public:
 
     // The scenario folder and list (made by Initialize).
     TScenariyManager *ScenariyManager() const { return FScenariyManager.get(); }
+    // The sound list and what the sound manager's events show: the
+    // countdown's time left ("00:00" when none runs), the music track ("-"
+    // when none plays) and whether the music controls may be used (not
+    // while a sound is listened to). The pages that display them read these.
+    QWidget *Panel7 = nullptr;
+    TTLXSoundListBox *TLXSoundListBox() const { return FTLXSoundListBox; }
+    QString BeforeGamePauseText() const { return FBeforeGamePauseText; }
+    QString TrackText() const { return FTrackText; }
+    bool MusicControlsEnabled() const { return FMusicControlsEnabled; }
+    void SoundStateEvent(TTLXManagerSounds *Sender, TTLXSoundChannelType ASoundChannelType,
+                         TTLXSoundStateType ASoundStateType, TTLXSound *ASound);
+    void SoundPositionEvent(TTLXManagerSounds *Sender, TTLXSoundChannelType ASoundChannelType,
+                            TTLXSoundType ASoundType, int APositionMinute, int APositionSecund);
 
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.
@@ -118,6 +133,10 @@ private:
     bool FShown = false;
     TTLXGameEventListBox *FTLXGameEventListBox = nullptr;
     TTLXSystemEventListBox *FTLXSystemEventListBox = nullptr;
+    TTLXSoundListBox *FTLXSoundListBox = nullptr;
+    QString FBeforeGamePauseText = QStringLiteral("00:00");
+    QString FTrackText = QStringLiteral("-");
+    bool FMusicControlsEnabled = true;
     QRect FFormBoundsRect;
     bool FBilStartIgra = false;
     bool fGameIsGoing = false;

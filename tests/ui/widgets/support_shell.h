@@ -5,6 +5,7 @@
 #include "foundation/access_manager.h"
 #include "foundation/log_files.h"
 #include "foundation/settings_manager.h"
+#include "foundation/sound_tree_control.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 #include "foundation/widgets/game_events_controls.h"
@@ -33,6 +34,7 @@ public:
     {
         CancelPendingAnswers();
         FreeSettingManagers();
+        FreeManagerSounds();
         FreeAccessManager();
         FreeLogFile();
         FreeManagerLanguage();
