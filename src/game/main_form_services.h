@@ -25,6 +25,11 @@ public:
     virtual void AddEvent(const QString &AText) = 0;
 };
 
+class TTLXCurrStatisticBox;
+class TManagerKTKelmo;
+class TManagerQV;
+class TManagerDravik;
+
 class IMainForm
 {
 public:
@@ -51,6 +56,13 @@ public:
 
     virtual IEventLog *TLXGameEventListBox() = 0;
     virtual IEventLog *TLXSystemEventListBox() = 0;
+    // The current game's statistics; null while the window has none.
+    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
+    // The add-on device managers; null before the window made them and
+    // once it freed them.
+    virtual TManagerKTKelmo *ManagerKTKelmo() = 0;
+    virtual TManagerQV *ManagerQV() = 0;
+    virtual TManagerDravik *ManagerDravik() = 0;
 
     virtual void SendTVOutChangePlayerState_Respawn(int APlayerID) = 0;
     virtual void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,

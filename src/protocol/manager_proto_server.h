@@ -42,6 +42,8 @@ public:
     TDevicesProtoClient &operator=(const TDevicesProtoClient &) = delete;
 
     TDevTypes DevTypes() const { return fDevTypes; }
+    // The server this manager was added to; null before and after.
+    TManagerProtoServer *Server() const { return FServer; }
 
     virtual void DoSocketDisconnect(const ITaggerApi &AClient);
     virtual void PingReceived(const ITaggerApi &AClient);

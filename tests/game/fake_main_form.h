@@ -45,6 +45,10 @@ public:
 
     IEventLog *TLXGameEventListBox() override { return &GameEvents; }
     IEventLog *TLXSystemEventListBox() override { return &SystemEvents; }
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox; }
+    TManagerKTKelmo *ManagerKTKelmo() override { return FManagerKTKelmo; }
+    TManagerQV *ManagerQV() override { return FManagerQV; }
+    TManagerDravik *ManagerDravik() override { return FManagerDravik; }
 
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override
     {
@@ -95,6 +99,10 @@ public:
     bool FActiveTimerGame = false;
     int FCurrentTimerGameSecond = 0;
     QList<int> PlayersInGame;
+    TTLXCurrStatisticBox *FCurrGameStatisticBox = nullptr;
+    TManagerKTKelmo *FManagerKTKelmo = nullptr;
+    TManagerQV *FManagerQV = nullptr;
+    TManagerDravik *FManagerDravik = nullptr;
     TFakeEventLog GameEvents;
     TFakeEventLog SystemEvents;
     QStringList Calls;

@@ -9,6 +9,9 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "game/dravik_adaptor.h"
+#include "game/ktkelmo_adaptor.h"
+#include "game/qv_adaptor.h"
 #include "game/scenariy_manager.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "protocol/tvout_manager.h"
@@ -121,6 +124,12 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
 
+    // The device managers go first: their handlers reach the event lists,
+    // the scene and the TV-output server freed below.
+    FreeManagerKTKelmo();
+    FreeManagerQV();
+    FreeManagerDravik();
+
     fTVOutServer.reset();
 
     FGameEventLog.reset();
@@ -190,9 +199,14 @@ bool TMainForm::Initialize()
     // 3. The scenario manager.
     FScenariyManager = std::make_unique<TScenariyManager>();
 
-    // 4.-10. The two statistics views with their tiles, statistics timers off, the kit panels' pop-up menu, the kit panel
-    // grid, the scene, the control-point, game-station and multi-function
-    // device managers: created here, in this order, by their parts.
+    // 4.-9. The two statistics views with their tiles, statistics timers
+    // off, the kit panels' pop-up menu, the kit panel grid, the scene:
+    // created here, in this order, by their parts.
+
+    // 10. The control-point, game-station and multi-function device managers.
+    CreateManagerKTKelmo();
+    CreateManagerQV();
+    CreateManagerDravik();
 
     // 11. The game-event list.
     FTLXGameEventListBox = TCustomControlTable::Create<TTLXGameEventListBox>(Panel81);
@@ -385,6 +399,53 @@ void TMainForm::ApplicationException(const QString &)
     ShowExceptionReport(this);
 }
 
+// The status panels of the adaptors come with the device panels; until then
+// the add events make none (AddKTKelmoAdaptorEvent and its siblings).
+void TMainForm::CreateManagerKTKelmo()
+{
+    FManagerKTKelmo = std::make_unique<TManagerKTKelmo>();
+    FManagerKTKelmo->InitKTKelmoAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerKTKelmo.get());
+}
+
+void TMainForm::CreateManagerQV()
+{
+    FManagerQV = std::make_unique<TManagerQV>();
+    FManagerQV->InitQVAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerQV.get());
+}
+
+void TMainForm::CreateManagerDravik()
+{
+    FManagerDravik = std::make_unique<TManagerDravik>();
+    FManagerDravik->InitDravikAdaptors();
+    GetManagerProtoServer()->AddDeviceProtoClient(FManagerDravik.get());
+}
+
+void TMainForm::FreeManagerKTKelmo()
+{
+    if (!FManagerKTKelmo)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerKTKelmo.get());
+    FManagerKTKelmo.reset();
+}
+
+void TMainForm::FreeManagerQV()
+{
+    if (!FManagerQV)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerQV.get());
+    FManagerQV.reset();
+}
+
+void TMainForm::FreeManagerDravik()
+{
+    if (!FManagerDravik)
+        return;
+    GetManagerProtoServer()->RemoveDeviceProtoClient(FManagerDravik.get());
+    FManagerDravik.reset();
+}
+
 bool TMainForm::HasPlayerInGame(int) { return false; }
 void TMainForm::ChangePlayerTeamFromPult(int, int) {}
 void TMainForm::CheatingPlayer(int) {}
@@ -425,6 +486,11 @@ void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TT
 
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }
+// The current game's statistics store joins the window with its views.
+TTLXCurrStatisticBox *TMainForm::CurrGameStatisticBox() { return nullptr; }
+TManagerKTKelmo *TMainForm::ManagerKTKelmo() { return FManagerKTKelmo.get(); }
+TManagerQV *TMainForm::ManagerQV() { return FManagerQV.get(); }
+TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }
 
 // The TV-output senders go out through the TV-output server once the window
 // owns one; until then there is no client to send to.

@@ -57,6 +57,10 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override;
+    TManagerKTKelmo *ManagerKTKelmo() override;
+    TManagerQV *ManagerQV() override;
+    TManagerDravik *ManagerDravik() override;
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override;
     void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
                                              TTvOutEnumCommandType CommandTypePlayerHit,
@@ -126,6 +130,14 @@ private:
     void BuildLayout();
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
+    // Each makes its manager with its adaptors and registers it with the
+    // device server; each Free… unregisters it, then frees it.
+    void CreateManagerKTKelmo();
+    void CreateManagerQV();
+    void CreateManagerDravik();
+    void FreeManagerKTKelmo();
+    void FreeManagerQV();
+    void FreeManagerDravik();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -149,6 +161,9 @@ private:
     std::unique_ptr<IEventLog> FSystemEventLog;
     std::unique_ptr<TTVOutServer> fTVOutServer;
     std::unique_ptr<TScenariyManager> FScenariyManager;
+    std::unique_ptr<TManagerKTKelmo> FManagerKTKelmo;
+    std::unique_ptr<TManagerQV> FManagerQV;
+    std::unique_ptr<TManagerDravik> FManagerDravik;
 };
 
 } // namespace tlx
