@@ -1,0 +1,43 @@
+#include "game/widgets/game_pictures.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+// Resources of a static library are registered by hand.
+static void InitGamePicturesResource() { Q_INIT_RESOURCE(game_pictures); }
+
+namespace tlx {
+
+namespace {
+
+QString ResourcePath(const QString &AName)
+{
+    static const bool registered = [] {
+        InitGamePicturesResource();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return QStringLiteral(":/") + AName;
+}
+
+} // namespace
+
+bool HasGamePicture(const QString &AName) { return !AName.isEmpty() && QFile::exists(ResourcePath(AName)); }
+
+QPixmap GamePicture(const QString &AName, const QSize &ASize)
+{
+    if (!HasGamePicture(AName))
+        return {};
+    QSvgRenderer svg(ResourcePath(AName));
+    if (!svg.isValid())
+        return QPixmap(ResourcePath(AName));
+    const QSize size = ASize.isEmpty() ? svg.defaultSize() : ASize;
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    return pixmap;
+}
+
+} // namespace tlx
