@@ -2,9 +2,68 @@
 
 #include "foundation/log_files.h"
 
-#include <QMutexLocker>
+
+// Debian's Qt is not built for ThreadSanitizer: what its recursive mutex,
+// its wait condition and its thread join order is unseen. Under TSan this
+// unit says it itself; other builds get nothing.
+#if defined(__SANITIZE_THREAD__)
+#define TLX_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TLX_TSAN 1
+#endif
+#endif
+#ifdef TLX_TSAN
+#include <sanitizer/tsan_interface.h>
+#define TLX_TSAN_ACQUIRE(p) __tsan_acquire(const_cast<void *>(static_cast<const void *>(p)))
+#define TLX_TSAN_RELEASE(p) __tsan_release(const_cast<void *>(static_cast<const void *>(p)))
+#else
+#define TLX_TSAN_ACQUIRE(p) ((void)0)
+#define TLX_TSAN_RELEASE(p) ((void)0)
+#endif
 
 namespace tlx {
+
+namespace {
+// Holds the state mutex. Qt's own headers annotate QMutex for TSan, but its
+// wait condition unlocks and relocks the mutex inside Qt, unseen: the wait
+// says so itself.
+class TStateGuard
+{
+public:
+    explicit TStateGuard(QMutex *AMutex) : FMutex(AMutex) { FMutex->lock(); }
+    ~TStateGuard() { FMutex->unlock(); }
+    void Wait(QWaitCondition &ACondition)
+    {
+#ifdef TLX_TSAN
+        __tsan_mutex_pre_unlock(FMutex, 0);
+        __tsan_mutex_post_unlock(FMutex, 0);
+#endif
+        ACondition.wait(FMutex);
+#ifdef TLX_TSAN
+        __tsan_mutex_pre_lock(FMutex, 0);
+        __tsan_mutex_post_lock(FMutex, 0, 0);
+#endif
+    }
+    TStateGuard(const TStateGuard &) = delete;
+    TStateGuard &operator=(const TStateGuard &) = delete;
+
+private:
+    QMutex *FMutex;
+};
+
+// Qt joins its threads through a wait condition of its own, which TSan
+// cannot see either: the end of run() is published to the joiner here.
+class TRunEnd
+{
+public:
+    explicit TRunEnd(const void *AThread) : FThread(AThread) {}
+    ~TRunEnd() { TLX_TSAN_RELEASE(FThread); }
+
+private:
+    const void *FThread;
+};
+} // namespace
 
 // ---- TCustomThread -----------------------------------------------------------
 
@@ -17,7 +76,7 @@ TCustomThread::~TCustomThread() { Finish(); }
 
 void TCustomThread::Start()
 {
-    QMutexLocker guard(&FStateLock);
+    TStateGuard guard(&FStateLock);
     if (FFinishSignal)
         return;
     FRunSignal = true;
@@ -33,7 +92,7 @@ void TCustomThread::Start()
 
 void TCustomThread::Pause()
 {
-    QMutexLocker guard(&FStateLock);
+    TStateGuard guard(&FStateLock);
     FRunSignal = false;
     FPaused = true;
 }
@@ -41,34 +100,36 @@ void TCustomThread::Pause()
 void TCustomThread::Finish()
 {
     {
-        QMutexLocker guard(&FStateLock);
+        TStateGuard guard(&FStateLock);
         FFinishSignal = true;
         FWake.wakeAll();
     }
     if (QThread::currentThread() == this)
         return;
     wait();
+    TLX_TSAN_ACQUIRE(this);
 }
 
 bool TCustomThread::Finished() const
 {
-    QMutexLocker guard(&FStateLock);
+    TStateGuard guard(&FStateLock);
     return FFinishSignal && (!FStarted || isFinished());
 }
 
 QString TCustomThread::FatalException() const
 {
-    QMutexLocker guard(&FStateLock);
+    TStateGuard guard(&FStateLock);
     return FFatalException;
 }
 
 void TCustomThread::run()
 {
+    const TRunEnd runEnd(this);
     for (;;) {
         {
-            QMutexLocker guard(&FStateLock);
+            TStateGuard guard(&FStateLock);
             while (!FFinishSignal && !FRunSignal)
-                FWake.wait(&FStateLock);
+                guard.Wait(FWake);
             // Both set: finishing wins.
             if (FFinishSignal)
                 return;
@@ -80,7 +141,7 @@ void TCustomThread::run()
         } catch (const Exception &e) {
             const QString text = e.ClassName() + QStringLiteral(": ") + e.Message();
             {
-                QMutexLocker guard(&FStateLock);
+                TStateGuard guard(&FStateLock);
                 FFatalException = text;
             }
             GetLogFile()->WriteError(text);
@@ -88,7 +149,7 @@ void TCustomThread::run()
         } catch (const std::exception &e) {
             const QString text = QString::fromLocal8Bit(e.what());
             {
-                QMutexLocker guard(&FStateLock);
+                TStateGuard guard(&FStateLock);
                 FFatalException = text;
             }
             GetLogFile()->WriteError(text);
@@ -105,6 +166,7 @@ void TCriticalSectionEx::Enter()
     if (!FEnabled)
         return;
     FCriticalSection.lock();
+    TLX_TSAN_ACQUIRE(this);
     if (FLockCount.load() == 0)
         FOwner = QThread::currentThreadId();
     ++FLockCount;
@@ -120,6 +182,7 @@ void TCriticalSectionEx::Leave()
         throw Exception(QStringLiteral("FLockCount: %1").arg(-1));
     if (--FLockCount == 0)
         FOwner = nullptr;
+    TLX_TSAN_RELEASE(this);
     FCriticalSection.unlock();
 }
 

@@ -2,6 +2,17 @@
 
 #include "foundation/exception.h"
 #include "foundation/translate_language.h"
+#include "foundation/utils.h"
+#include "game/additional_device_params.h"
+#include "game/control_statistic_box.h"
+#include "game/dravik_adaptor.h"
+#include "game/engine_play_station.h"
+#include "game/ktkelmo_adaptor.h"
+#include "game/main_form_services.h"
+#include "game/manager_tagers.h"
+#include "game/qv_adaptor.h"
+#include "game/scenariy_manager.h"
+#include "game/tagger_commands.h"
 
 #include <array>
 
@@ -383,6 +394,413 @@ void TConditionEndGameList::SaveToFile(TMemIniFileSave &AIniFile) const
 {
     for (const auto &c : fList)
         c->SaveToIni(AIniFile, SectionPrefix);
+}
+
+// ---- The tests ------------------------------------------------------------------
+// They read what is kept elsewhere: the current game's statistics (team
+// values under the team lock: the calculation thread writes them), the
+// device adaptors and the running scenario. Without a store, managers or
+// scenario a test simply finds less.
+
+namespace {
+
+constexpr std::uint8_t WinnerSound = 35;
+
+TTLXCurrStatisticBox *Box()
+{
+    IMainForm *form = MainForm();
+    return form ? form->CurrGameStatisticBox() : nullptr;
+}
+
+const TScenariy *RunningScenariy()
+{
+    IMainForm *form = MainForm();
+    TTLXScene *scene = form ? form->Scene() : nullptr;
+    return scene ? scene->Scenariy().get() : nullptr;
+}
+
+int TeamValue(TTLXCurrStatisticBox &ABox, int ATeam, TTLXCommandStatisticParamType AType)
+{
+    return ABox.GetCommandStatisticParam(ATeam, AType).AsInteger();
+}
+
+bool TeamUsed(TTLXCurrStatisticBox &ABox, int ATeam)
+{
+    return ABox.GetCommandStatisticParam(ATeam, cspUsed).AsBoolean();
+}
+
+// Kept state survives from an earlier game: only a device that is online
+// and that the running scenario uses (its kind switched on, its number in
+// the kind's set) may end this one.
+bool QVInGame(const TQVAdaptor &A, const TScenariy *S)
+{
+    return A.Online() && S && S->ScenariyQVActive() && S->GetScenariyQVActive(A.DeviceID());
+}
+
+bool DravikInGame(const TDravikAdaptor &A, const TScenariy *S)
+{
+    return A.Online() && S && S->ScenariyDravikActive() && S->GetScenariyDravikActive(A.DeviceID());
+}
+
+bool KTKelmoUsed(const TKTKelmoAdaptor &A, const TScenariy *S)
+{
+    return S && S->ScenariyKTKelmoActive() && S->GetScenariyKTKelmoActive(A.DeviceID());
+}
+
+// The four team values of a report in colour order.
+std::array<int, 4> Colours(const TTimeHoldByTeamMessage &M)
+{
+    return {M.GetHoldTimeRedTeam(), M.GetHoldTimeBlueTeam(), M.GetHoldTimeYelowTeam(), M.GetHoldTimeGreenTeam()};
+}
+
+std::array<int, 4> Colours(const TRemainTimeToWinMessage &M)
+{
+    return {M.GetRemainTimeRedTeam(), M.GetRemainTimeBlueTeam(), M.GetRemainTimeYellowTeam(),
+            M.GetRemainTimeGreenTeam()};
+}
+
+std::array<int, 4> Colours(const TCaptureRateInPercentMessage &M)
+{
+    return {M.GetCapturePercentRedTeam(), M.GetCapturePercentBlueTeam(), M.GetCapturePercentYellowTeam(),
+            M.GetCapturePercentGreenTeam()};
+}
+
+// a / b to the nearest integer, a half to the even neighbour; b > 0.
+int DivRoundHalfEven(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    const qint64 r2 = (a % b) * 2;
+    if (r2 > b || (r2 == b && (q % 2) != 0))
+        ++q;
+    return int(q);
+}
+
+// The team of the kit with that number; none for a number that names no kit.
+TTLXCommandType KitTeam(int AKit)
+{
+    if (AKit < 1 || AKit > MaxPlayerId)
+        return CtNone;
+    TManagerTagersClass *kits = GetManagerTagers();
+    const TTLXTagerComplect *kit = kits ? kits->GetTagerComplect(AKit) : nullptr;
+    return kit ? kit->CommandType() : CtNone;
+}
+
+} // namespace
+
+void TConditionEndGameCustom::DeclareWiner(TTLXCommandType ACommand, const QString &ALine)
+{
+    SetWinerCommand(ACommand);
+    SendPlaySoundToTeam(ACommand, WinnerSound);
+    if (IMainForm *form = MainForm())
+        if (IEventLog *log = form->TLXGameEventListBox())
+            log->AddEvent(Lang()->ConditionEndGame_Condition_Worked + u' ' + ALine);
+}
+
+bool TConditionEndGame_ZahvatKT::IsExecute()
+{
+    if (!CountZahvatEnabled && !TimeZahvatEnabled && !ScoresZahvatEnabled)
+        return false;
+    TTLXCurrStatisticBox *box = Box();
+    TCustomLang *lang = Lang();
+    const auto declare = [&](TTLXCommandType ATeam, const QString &ADetail) {
+        DeclareWiner(ATeam, lang->ConditionZahvatKT_DiscriptionText + QStringLiteral(" (") + ADetail + u')');
+        if (box && ATeam != CtNone) {
+            TStatisticCommandsLocker lock(*box);
+            box->GetCommandStatisticParam(ATeam, cspKTKelmo_CountWinTeam).IncIntegerValue(1);
+        }
+        return true;
+    };
+    const QString holdLine = lang->Event_Text_hold + u' ' + QString::number(TimeZahvat) + u' ' + lang->Event_Text_min;
+    const int holdSeconds = TimeZahvat * 60;
+
+    // 1. Captures counted by the statistics.
+    if (CountZahvatEnabled && box) {
+        TStatisticCommandsLocker lock(*box);
+        for (int team = CtNone; team <= CtGreen; ++team)
+            if (TeamUsed(*box, team) && TeamValue(*box, team, cspTotalZahvatKT) >= CountZahvat)
+                return declare(TTLXCommandType(team), lang->Event_Text_capture + u' ' + QString::number(CountZahvat)
+                                                          + u' ' + lang->Event_Text_count);
+    }
+
+    const TScenariy *scenariy = RunningScenariy();
+    IMainForm *form = MainForm();
+
+    // 2. Game stations in control-point mode; their hold times also add up
+    // for stage 4, as the unsigned 16-bit sums the devices use.
+    std::array<quint16, 4> sums{};
+    if (TManagerQV *stations = form ? form->ManagerQV() : nullptr) {
+        for (int i = 0; i < stations->Count(); ++i) {
+            const TQVAdaptor &station = *stations->GetItems(i);
+            if (!QVInGame(station, scenariy) || station.Get_GameStatusDevMessage->GetMode() != qvmControlPointMode)
+                continue;
+            const std::array<int, 4> held = Colours(*station.Get_TimeHoldByTeamMessage);
+            if (TimeZahvatEnabled)
+                for (int c = 0; c < 4; ++c)
+                    if (held[c] >= holdSeconds)
+                        return declare(TeamColorToCommandType(c), holdLine);
+            for (int c = 0; c < 4; ++c)
+                sums[c] = quint16(sums[c] + held[c]);
+        }
+    }
+
+    // 3. Control points, by their state since their last start.
+    TManagerKTKelmo *points = form ? form->ManagerKTKelmo() : nullptr;
+    if (TimeZahvatEnabled && points && scenariy) {
+        for (int i = 0; i < points->Count(); ++i) {
+            const TKTKelmoAdaptor &point = *points->GetItems(i);
+            if (!point.Online())
+                continue;
+            const TKTKelmoParams *params = scenariy->KTKelmoParamsList().GetKTKelmoByID(point.DeviceID());
+            if (!params)
+                continue;
+            std::array<bool, 4> met{};
+            switch (point.Last_GameStatusDevMessage->GetMode()) {
+            case ktkmTrojnojZahvat: {
+                const int total = params->SettingsThreePersonMessage->GetCaptureTime() * 60 + 1;
+                const std::array<int, 4> held = Colours(*point.Last_TimeHoldByTeamMessage);
+                for (int c = 0; c < 4; ++c)
+                    met[c] = held[c] != 0 && total - held[c] >= holdSeconds;
+                break;
+            }
+            case ktkmZahvatNaVremja: {
+                if (!KTKelmoUsed(point, scenariy))
+                    break;
+                const int total = params->SettingsTimeCaptureMessage->GetCaptureTime() * 60 + 1;
+                const std::array<int, 4> remain = Colours(*point.Last_RemainTimeToWinMessage);
+                for (int c = 0; c < 4; ++c)
+                    met[c] = remain[c] != 0 && total - remain[c] >= holdSeconds;
+                break;
+            }
+            case ktkmPeretjagivanieKanata: {
+                const int minutes = params->SettingsTugOfWarMessage->GetCaptureTime();
+                // Without a capture time there is no threshold: never met.
+                if (!KTKelmoUsed(point, scenariy) || minutes <= 0)
+                    break;
+                const int threshold = DivRoundHalfEven(qint64(holdSeconds) * 100, qint64(minutes) * 60);
+                const std::array<int, 4> percent = Colours(*point.Last_CaptureRateInPercentMessage);
+                for (int c = 0; c < 4; ++c) {
+                    const int p = GetPercentInRange(percent[c], 50, 100);
+                    met[c] = p != 0 && p >= threshold;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            for (int c = 0; c < 4; ++c)
+                if (met[c])
+                    return declare(TeamColorToCommandType(c), holdLine);
+        }
+    }
+
+    // 4. Hold times summed over the stations.
+    if (ScoresZahvatEnabled)
+        for (int c = 0; c < 4; ++c)
+            if (sums[c] >= ScoresZahvat)
+                return declare(TeamColorToCommandType(c), lang->Event_Text_dial + u' ' + QString::number(ScoresZahvat)
+                                                              + u' ' + lang->Event_Text_scoreCP);
+    return false;
+}
+
+bool TConditionEndGame_PopadanijInDravik::IsExecute()
+{
+    TTLXCurrStatisticBox *box = Box();
+    if (SumPopadanijInDravik == 0 || !box)
+        return false;
+    TCustomLang *lang = Lang();
+    TStatisticCommandsLocker lock(*box);
+    for (int team = CtNone; team <= CtGreen; ++team)
+        if (TeamUsed(*box, team) && TeamValue(*box, team, cspTotalPopadanijInDravik) >= SumPopadanijInDravik) {
+            DeclareWiner(TTLXCommandType(team), lang->ConditionPopadanijInDravik_DiscriptionText
+                                                    + QStringLiteral(" (") + lang->Event_Text_get_there + u' '
+                                                    + QString::number(SumPopadanijInDravik) + u' '
+                                                    + lang->Event_Text_count + u')');
+            return true;
+        }
+    return false;
+}
+
+bool TConditionEndGame_OnePlayer::IsExecute()
+{
+    TTLXCurrStatisticBox *box = Box();
+    if (!box)
+        return false;
+    TStatisticCommandsLocker lock(*box);
+    int sum = 0;
+    int last = CtNone;
+    for (int team = CtNone; team <= CtGreen; ++team) {
+        if (!TeamUsed(*box, team))
+            continue;
+        const int players = TeamValue(*box, team, cspTotalPlayersInGame);
+        sum += players;
+        if (players == 1)
+            last = team;
+    }
+    if (sum != 1)
+        return false;
+    DeclareWiner(TTLXCommandType(last), Lang()->ConditionOnePlayer_DiscriptionText);
+    return true;
+}
+
+bool TConditionEndGame_OneCommand::IsExecute()
+{
+    TTLXCurrStatisticBox *box = Box();
+    if (!box)
+        return false;
+    TStatisticCommandsLocker lock(*box);
+    int count = 0;
+    int left = CtNone;
+    for (int team = CtNone; team <= CtGreen; ++team)
+        if (TeamUsed(*box, team) && TeamValue(*box, team, cspTotalPlayersInGame) != 0) {
+            ++count;
+            left = team;
+        }
+    if (count != 1)
+        return false;
+    DeclareWiner(TTLXCommandType(left), Lang()->ConditionOneCommand_DiscriptionText);
+    return true;
+}
+
+bool TConditionEndGame_ScoresMax::IsExecute()
+{
+    TTLXCurrStatisticBox *box = Box();
+    if ((!ScoresPlayerEnabled && !ScoresCommandEnabled) || !box)
+        return false;
+    TCustomLang *lang = Lang();
+    const QString name = lang->ConditionScoreMax_DiscriptionText + QStringLiteral(" (");
+    TStatisticCommandsLocker lock(*box);
+    for (int team = CtNone; team <= CtGreen; ++team) {
+        if (!TeamUsed(*box, team))
+            continue;
+        if (ScoresPlayerEnabled && TeamValue(*box, team, cspMaxScoreOnePlayer) >= ScoresPlayer) {
+            DeclareWiner(TTLXCommandType(team), name + lang->Event_Text_player_dial + u' '
+                                                    + QString::number(ScoresPlayer) + u' ' + lang->Event_Text_score
+                                                    + u')');
+            return true;
+        }
+        if (ScoresCommandEnabled && TeamValue(*box, team, cspTotalScore) >= ScoresCommand) {
+            DeclareWiner(TTLXCommandType(team), name + lang->Event_Text_command_dial + u' '
+                                                    + QString::number(ScoresCommand) + u' ' + lang->Event_Text_score
+                                                    + u')');
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TConditionEndGame_BaseDestroy::IsExecute()
+{
+    IMainForm *form = MainForm();
+    if (!form)
+        return false;
+    const TScenariy *scenariy = RunningScenariy();
+    const QString line = Lang()->ConditionBaseDestroy_DiscriptionText;
+    bool found = false;
+    if (TManagerQV *stations = form->ManagerQV())
+        for (int i = 0; i < stations->Count(); ++i) {
+            const TQVAdaptor &a = *stations->GetItems(i);
+            if (QVInGame(a, scenariy) && a.Get_GameStatusDevMessage->GetMode() == qvmBaseMode
+                && a.Get_GameStatusDevMessage->GetCrashedInMode()) {
+                DeclareWiner(TeamColorToCommandType(a.Get_WinTeamColorMessage->GetWinTeam()), line);
+                found = true;
+                break;
+            }
+        }
+    if (TManagerDravik *devices = form->ManagerDravik())
+        for (int i = 0; i < devices->Count(); ++i) {
+            const TDravikAdaptor &a = *devices->GetItems(i);
+            if (DravikInGame(a, scenariy) && a.Get_GameStatusDevMessage->GetMode() == utmBasa
+                && a.Get_GameStatusDevMessage->GetCrashedInMode()) {
+                DeclareWiner(TeamColorToCommandType(a.Get_WinTeamColorMessage->GetWinTeam()), line);
+                found = true;
+                break;
+            }
+        }
+    return found;
+}
+
+namespace {
+
+// The first station in bomb mode whose bomb reached AStatus since its last
+// start; its bomb settings' team of AColour; CtNone and false for none.
+template <class F>
+bool FindBomb(int AStatus, F AColour, TTLXCommandType &AWinner)
+{
+    IMainForm *form = MainForm();
+    TManagerQV *stations = form ? form->ManagerQV() : nullptr;
+    const TScenariy *scenariy = RunningScenariy();
+    if (!stations || !scenariy)
+        return false;
+    for (int i = 0; i < stations->Count(); ++i) {
+        const TQVAdaptor &a = *stations->GetItems(i);
+        if (!QVInGame(a, scenariy) || a.Get_GameStatusDevMessage->GetMode() != qvmBombMode
+            || a.Last_BombStatusMessage->GetBombStatus() != AStatus)
+            continue;
+        const TQVParams *params = scenariy->QVParamsList().GetQVByID(a.DeviceID());
+        if (!params)
+            continue;
+        AWinner = TeamColorToCommandType(AColour(*params->SettingsBombeModeMessage));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TConditionEndGame_BombDetonation::IsExecute()
+{
+    TTLXCommandType winner = CtNone;
+    if (!FindBomb(1, [](const TSettingsBombModeMessage &M) { return M.GetActivateTeamColor(); }, winner))
+        return false;
+    DeclareWiner(winner, u'"' + Lang()->ConditionBombeDetonation_DiscriptionText + u'"');
+    return true;
+}
+
+bool TConditionEndGame_BombDeactivate::IsExecute()
+{
+    TTLXCommandType winner = CtNone;
+    if (!FindBomb(2, [](const TSettingsBombModeMessage &M) { return M.GetDeactivateTeamColor(); }, winner))
+        return false;
+    DeclareWiner(winner, u'"' + Lang()->ConditionBombeDeactivate_DiscriptionText + u'"');
+    return true;
+}
+
+bool TConditionEndGame_CaptureFlag::IsExecute()
+{
+    TCustomLang *lang = Lang();
+    TTLXCurrStatisticBox *box = Box();
+    if (BringNeedFlagCount && box) {
+        TStatisticCommandsLocker lock(*box);
+        for (int team = CtNone; team <= CtGreen; ++team)
+            if (TeamUsed(*box, team) && TeamValue(*box, team, cspDravik_HasNumberOfFlags) >= FlagCount) {
+                DeclareWiner(TTLXCommandType(team), lang->ConditionFlagCapture_BringNeedFlagCount
+                                                        + QStringLiteral(" (") + lang->Event_Text_Deliver + u' '
+                                                        + QString::number(FlagCount) + u' ' + lang->Event_Text_Flag
+                                                        + u')');
+                return true;
+            }
+    }
+    if (AllFlagCapture) {
+        IMainForm *form = MainForm();
+        TManagerDravik *devices = form ? form->ManagerDravik() : nullptr;
+        const TScenariy *scenariy = RunningScenariy();
+        if (!devices || !scenariy)
+            return false;
+        for (int i = 0; i < devices->Count(); ++i) {
+            const TDravikAdaptor &a = *devices->GetItems(i);
+            if (!DravikInGame(a, scenariy) || a.Get_GameStatusDevMessage->GetMode() != utmFlag)
+                continue;
+            const TDravikParams *params = scenariy->DravikParamsList().GetDravikByID(a.DeviceID());
+            // The last flag must have been taken by a kit that exists.
+            const int kit = a.Get_FlagTakenReceivedMessage->GetIdTag();
+            if (!params || a.HasFlagsDravik() < params->SettingsFlagModeMessage->GetFlagsCount() || kit < 1
+                || kit > MaxPlayerId)
+                continue;
+            DeclareWiner(KitTeam(kit), lang->ConditionFlagCapture_AllFlagCapture);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tlx

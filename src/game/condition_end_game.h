@@ -74,6 +74,10 @@ public:
 
 protected:
     void SetConditionName(const QString &AName) { fConditionName = AName; }
+    // A met test names its winner: the winner is set, the line
+    // "<Condition_Worked> <ALine>" goes into the game-event list and the
+    // team's taggers play sound 35.
+    void DeclareWiner(TTLXCommandType ACommand, const QString &ALine);
     // Opens the section and writes Enabled; the caller writes its keys and
     // closes the section.
     void BeginSave(TMemIniFileSave &AIniFile, const QString &ASection) const;
@@ -90,6 +94,7 @@ class TConditionEndGame_ZahvatKT : public TConditionEndGameCustom
 public:
     TConditionEndGame_ZahvatKT();
     void SetDefaultParams() override;
+    bool IsExecute() override;
     void Assing(const TConditionEndGameCustom &Source) override;
     void LoadFromIni(const TMemIniFileLoad &AIniFile, const QString &ASection) override;
     void SaveToIni(TMemIniFileSave &AIniFile, const QString &ASection) const override;
@@ -107,6 +112,7 @@ class TConditionEndGame_PopadanijInDravik : public TConditionEndGameCustom
 public:
     TConditionEndGame_PopadanijInDravik();
     void SetDefaultParams() override;
+    bool IsExecute() override;
     void Assing(const TConditionEndGameCustom &Source) override;
     void LoadFromIni(const TMemIniFileLoad &AIniFile, const QString &ASection) override;
     void SaveToIni(TMemIniFileSave &AIniFile, const QString &ASection) const override;
@@ -119,6 +125,7 @@ class TConditionEndGame_OnePlayer : public TConditionEndGameCustom
 public:
     TConditionEndGame_OnePlayer();
     void SetDefaultParams() override;
+    bool IsExecute() override;
 };
 
 class TConditionEndGame_OneCommand : public TConditionEndGameCustom
@@ -126,6 +133,7 @@ class TConditionEndGame_OneCommand : public TConditionEndGameCustom
 public:
     TConditionEndGame_OneCommand();
     void SetDefaultParams() override;
+    bool IsExecute() override;
 };
 
 class TConditionEndGame_ScoresMax : public TConditionEndGameCustom
@@ -133,6 +141,7 @@ class TConditionEndGame_ScoresMax : public TConditionEndGameCustom
 public:
     TConditionEndGame_ScoresMax();
     void SetDefaultParams() override;
+    bool IsExecute() override;
     void Assing(const TConditionEndGameCustom &Source) override;
     void LoadFromIni(const TMemIniFileLoad &AIniFile, const QString &ASection) override;
     void SaveToIni(TMemIniFileSave &AIniFile, const QString &ASection) const override;
@@ -148,6 +157,7 @@ class TConditionEndGame_BaseDestroy : public TConditionEndGameCustom
 public:
     TConditionEndGame_BaseDestroy();
     void SetDefaultParams() override;
+    bool IsExecute() override;
 };
 
 class TConditionEndGame_BombDetonation : public TConditionEndGameCustom
@@ -155,6 +165,7 @@ class TConditionEndGame_BombDetonation : public TConditionEndGameCustom
 public:
     TConditionEndGame_BombDetonation();
     void SetDefaultParams() override;
+    bool IsExecute() override;
 };
 
 class TConditionEndGame_BombDeactivate : public TConditionEndGameCustom
@@ -162,6 +173,7 @@ class TConditionEndGame_BombDeactivate : public TConditionEndGameCustom
 public:
     TConditionEndGame_BombDeactivate();
     void SetDefaultParams() override;
+    bool IsExecute() override;
 };
 
 class TConditionEndGame_CaptureFlag : public TConditionEndGameCustom
@@ -169,6 +181,7 @@ class TConditionEndGame_CaptureFlag : public TConditionEndGameCustom
 public:
     TConditionEndGame_CaptureFlag();
     void SetDefaultParams() override;
+    bool IsExecute() override;
     void Assing(const TConditionEndGameCustom &Source) override;
     void LoadFromIni(const TMemIniFileLoad &AIniFile, const QString &ASection) override;
     // No empty line follows this section.

@@ -362,7 +362,8 @@ public:
     void StartCalcStatistic();
     void StopCalcStatistic();
     // One whole pass now, nominations included, on the calling thread; it
-    // waits for a background pass under way.
+    // waits for a background pass under way, so the caller holds none of
+    // this store's locks (the pass takes them after its pass lock).
     void FlushStatisticCalc();
     TThreadStatisticCalcCustom *ThreadStatisticCalc() const { return FThreadStatisticCalc.get(); }
 

@@ -1,6 +1,11 @@
 #include "game/dravik_adaptor.h"
 
+#include "foundation/utils.h"
 #include "game/additional_device_params.h"
+#include "game/engine_play_station.h"
+#include "game/main_form_services.h"
+#include "game/manager_tagers.h"
+#include "game/scenariy_manager.h"
 #include "game/control_statistic_box.h"
 
 namespace tlx {
@@ -11,18 +16,47 @@ namespace {
 // kit and no team is changed.
 bool IsKitNumber(int AKit) { return AKit >= 1 && AKit <= MaxPlayerId; }
 
+// The flag colour of this device's flag settings in the running scenario;
+// 4 (none) without one.
+int FlagColour(int ADeviceID)
+{
+    IMainForm *form = MainForm();
+    TTLXScene *scene = form ? form->Scene() : nullptr;
+    const TDravikParams *params = scene ? scene->Scenariy()->DravikParamsList().GetDravikByID(ADeviceID) : nullptr;
+    return params ? params->SettingsFlagModeMessage->GetOwnerTeamColor() : 4;
+}
+
+TTLXTagerComplect *FlagKit(int AKit)
+{
+    TManagerTagersClass *kits = IsKitNumber(AKit) ? GetManagerTagers() : nullptr;
+    return kits ? kits->GetTagerComplect(AKit) : nullptr;
+}
+
 void FlagKitTaken(int AKit, int AFlag, int ADeviceID)
 {
-    if (!IsKitNumber(AKit))
+    TTLXTagerComplect *kit = FlagKit(AKit);
+    if (!kit)
         return;
-    Q_UNUSED(AFlag);
-    Q_UNUSED(ADeviceID);
+    AddTeamStatistic(CommandTypeToTeamColor(kit->CommandType()), cspDravik_HasNumberOfFlagsCapture);
+    kit->WhatFlagHas() = TWhatFlagHas{AFlag, FlagColour(ADeviceID), ADeviceID};
+    kit->SetPlayer_Has_Flag(true);
+    TManagerTagersClass *kits = kit->Owner();
+    kits->UpdateFlagHasTager(AKit);
+    ++kit->fCaptureFlagCount;
+    kits->UpdateStatisticTagers();
 }
 
 void FlagKitDelivered(int AKit)
 {
-    if (!IsKitNumber(AKit))
+    TTLXTagerComplect *kit = FlagKit(AKit);
+    if (!kit)
         return;
+    AddTeamStatistic(CommandTypeToTeamColor(kit->CommandType()), cspDravik_HasNumberOfFlags);
+    kit->SetPlayer_Has_Flag(false);
+    TManagerTagersClass *kits = kit->Owner();
+    kits->UpdateFlagHasTager(AKit);
+    ++kit->fDeleaveryFlagCount;
+    kits->UpdateStatisticTagers();
 }
 
 } // namespace
@@ -64,12 +98,12 @@ void TDravikAdaptor::ResetLastMessages()
     fHasFlagsDravik = 0;
 }
 
-#define TLX_KEEP(Event, M)                                                                             \
-    void TDravikAdaptor::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)         \
-    {                                                                                                  \
-        CopyKept(*Get_##M##Message, *AMsg);                                                                    \
-        if (FPanel)                                                                                    \
-            FPanel->Event##Received(AClient, AMsg);                                                    \
+#define TLX_KEEP(Event, M)                                                                          \
+    void TDravikAdaptor::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)      \
+    {                                                                                               \
+        CopyKept(*Get_##M##Message, *AMsg);                                                         \
+        if (FPanel)                                                                                 \
+            FPanel->Event##Received(AClient, AMsg);                                                 \
     }
 TLX_KEEP(GameStatusDev, GameStatusDev)
 TLX_KEEP(CurrentCaptureColorTeam, CurrentCaptureColorTeam)
@@ -178,10 +212,10 @@ void TManagerDravik::ResponseBatteryLevelReceived(const ITaggerApi &AClient,
         adaptor->Panel()->ResponseBatteryLevelReceived(AClient, AMsg);
 }
 
-#define TLX_TO_ADAPTOR(Event, M)                                                                       \
-    void TManagerDravik::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)         \
-    {                                                                                                  \
-        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                            \
+#define TLX_TO_ADAPTOR(Event, M)                                                                    \
+    void TManagerDravik::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)      \
+    {                                                                                               \
+        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                         \
     }
 TLX_TO_ADAPTOR(WinTeamColor, WinTeamColor)
 TLX_TO_ADAPTOR(CurrentCaptureColorTeam, CurrentCaptureColorTeam)

@@ -9,12 +9,44 @@
 // scene, the statistics stores, the kit panel grid and the add-on device
 // managers are added here by the code that builds them.
 
+#include "foundation/types.h"
 #include "protocol/tagger_srv.h"
 #include "protocol/tvout_proto.h"
 
 #include <QString>
 
 namespace tlx {
+
+class TTLXScene;
+
+// One kit's panel in the main window's kit panel grid, as the kit manager
+// drives it. The grid (a widget) implements it.
+class ITagerPanel
+{
+public:
+    virtual ~ITagerPanel() = default;
+    virtual TAdaptorState TagerState() const = 0;
+    virtual void SetTagerState(TAdaptorState AValue) = 0;
+    virtual void SetCommandType(TTLXCommandType AValue) = 0;
+    // Firmware version "v.g.m" of an online kit.
+    virtual void SetDeviceVersion(const QString &AValue) = 0;
+    // The tagger's battery and, in the AptNoTulex layout, the band's.
+    virtual void SetBatteryLevel(int AValue) = 0;
+    virtual void SetBatteryLevelBandage(int AValue) = 0;
+    // The carried flag's device colour 0..3, 4 for none.
+    virtual void SetFlagColor(int AValue) = 0;
+};
+
+class ITagerPanels
+{
+public:
+    virtual ~ITagerPanels() = default;
+    // The panel of kit 1..127; null outside.
+    virtual ITagerPanel *GetTagerPanel(int AID) = 0;
+};
+
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
 
 // One of the main window's running logs, as the core sees it: lines go in,
 // the window shows them.
@@ -25,7 +57,6 @@ public:
     virtual void AddEvent(const QString &AText) = 0;
 };
 
-class TTLXCurrStatisticBox;
 class TManagerKTKelmo;
 class TManagerQV;
 class TManagerDravik;
@@ -56,13 +87,16 @@ public:
 
     virtual IEventLog *TLXGameEventListBox() = 0;
     virtual IEventLog *TLXSystemEventListBox() = 0;
-    // The current game's statistics; null while the window has none.
-    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
     // The add-on device managers; null before the window made them and
     // once it freed them.
     virtual TManagerKTKelmo *ManagerKTKelmo() = 0;
     virtual TManagerQV *ManagerQV() = 0;
     virtual TManagerDravik *ManagerDravik() = 0;
+
+    // The statistics stores of the running game and of all games; they live
+    // as long as the window.
+    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
+    virtual TTLXAllStatisticBox *AllGameStatisticBox() = 0;
 
     virtual void SendTVOutChangePlayerState_Respawn(int APlayerID) = 0;
     virtual void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
@@ -83,6 +117,11 @@ public:
     virtual void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) = 0;
     virtual void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) = 0;
     virtual void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) = 0;
+
+    // The game scene; null before the window made it.
+    virtual TTLXScene *Scene() = 0;
+    // The kit panel grid; null while the window shows none.
+    virtual ITagerPanels *TagerPanels() = 0;
 };
 
 // The installed main window; null while there is none.

@@ -15,6 +15,33 @@ public:
     QStringList Lines;
 };
 
+// A kit panel that keeps what it was last shown.
+class TFakeTagerPanel : public ITagerPanel
+{
+public:
+    TAdaptorState TagerState() const override { return State; }
+    void SetTagerState(TAdaptorState AValue) override { State = AValue; }
+    void SetCommandType(TTLXCommandType AValue) override { CommandType = AValue; }
+    void SetDeviceVersion(const QString &AValue) override { Version = AValue; }
+    void SetBatteryLevel(int AValue) override { Battery = AValue; }
+    void SetBatteryLevelBandage(int AValue) override { BatteryBandage = AValue; }
+    void SetFlagColor(int AValue) override { FlagColor = AValue; }
+
+    TAdaptorState State = AsOffline;
+    TTLXCommandType CommandType = CtNone;
+    QString Version;
+    int Battery = -1;
+    int BatteryBandage = -1;
+    int FlagColor = -1;
+};
+
+class TFakeTagerPanels : public ITagerPanels
+{
+public:
+    ITagerPanel *GetTagerPanel(int AID) override { return AID >= 1 && AID <= 127 ? &Panel[AID - 1] : nullptr; }
+    TFakeTagerPanel Panel[127];
+};
+
 class TFakeMainForm : public IMainForm
 {
 public:
@@ -45,10 +72,11 @@ public:
 
     IEventLog *TLXGameEventListBox() override { return &GameEvents; }
     IEventLog *TLXSystemEventListBox() override { return &SystemEvents; }
-    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox; }
     TManagerKTKelmo *ManagerKTKelmo() override { return FManagerKTKelmo; }
     TManagerQV *ManagerQV() override { return FManagerQV; }
     TManagerDravik *ManagerDravik() override { return FManagerDravik; }
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return CurrGameStatistic; }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return AllGameStatistic; }
 
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override
     {
@@ -93,19 +121,26 @@ public:
         Calls << QStringLiteral("DopWinnerTeam %1 %2 %3").arg(int(d)).arg(id).arg(c);
     }
 
+    TTLXScene *Scene() override { return FScene; }
+    ITagerPanels *TagerPanels() override { return &Panels; }
+
     quint32 FGameID = 12345;
     bool FIsGamePlay = false;
     bool FGameIsGoing = false;
     bool FActiveTimerGame = false;
     int FCurrentTimerGameSecond = 0;
     QList<int> PlayersInGame;
-    TTLXCurrStatisticBox *FCurrGameStatisticBox = nullptr;
     TManagerKTKelmo *FManagerKTKelmo = nullptr;
     TManagerQV *FManagerQV = nullptr;
     TManagerDravik *FManagerDravik = nullptr;
     TFakeEventLog GameEvents;
     TFakeEventLog SystemEvents;
+    // Stores a test made, or none.
+    TTLXCurrStatisticBox *CurrGameStatistic = nullptr;
+    TTLXAllStatisticBox *AllGameStatistic = nullptr;
     QStringList Calls;
+    TTLXScene *FScene = nullptr;
+    TFakeTagerPanels Panels;
 };
 
 } // namespace tlx::testing

@@ -63,6 +63,9 @@ public:
     int PingsAnswered() const { return FPingsAnswered; }
     int Received(uint32_t ACmdId) const { return FReceived.value(ACmdId); }
     int ReceivedTotal() const { return FReceivedTotal; }
+    // The last message of a command the program sent (null: none yet, or a
+    // command without payload).
+    IMessage LastReceived(uint32_t ACmdId) const { return FLastReceived.value(ACmdId); }
 
     // One line per event for the console.
     std::function<void(const QString &ALine)> OnLine;
@@ -87,6 +90,7 @@ private:
     int FPingsAnswered = 0;
     int FReceivedTotal = 0;
     QHash<uint32_t, int> FReceived;
+    QHash<uint32_t, IMessage> FLastReceived;
 };
 
 } // namespace tlx

@@ -9,9 +9,12 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
 #include "game/qv_adaptor.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "protocol/tvout_manager.h"
@@ -108,9 +111,10 @@ void TMainForm::BuildLayout()
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, statistics views and tiles, sound list, fiscal log list, tagger
-    // parameter list, device managers, pop-up menu, kit manager) are freed
-    // here, in that order, by their parts, before the scenario manager.
+    // statistics views and tiles, sound list, fiscal log list, tagger
+    // parameter list, device managers, pop-up menu) are freed here, in that
+    // order, by their parts: the scene before the TV-output server, the kit
+    // manager after the lists, the scenario manager last.
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -130,7 +134,12 @@ TMainForm::~TMainForm()
     FreeManagerQV();
     FreeManagerDravik();
 
+    // The scene goes before the TV-output server.
+    FScene.reset();
     fTVOutServer.reset();
+    // Each store finishes its calculation thread before its values go.
+    FCurrGameStatisticBox.reset();
+    FAllGameStatisticBox.reset();
 
     FGameEventLog.reset();
     FSystemEventLog.reset();
@@ -140,6 +149,10 @@ TMainForm::~TMainForm()
     FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+
+    // 6. The kit manager: no longer the program's, then freed.
+    SetManagerTagers(nullptr);
+    FManagerTagers.reset();
 
     // 7. The scenario manager.
     FScenariyManager.reset();
@@ -199,11 +212,20 @@ bool TMainForm::Initialize()
     // 3. The scenario manager.
     FScenariyManager = std::make_unique<TScenariyManager>();
 
-    // 4.-9. The two statistics views with their tiles, statistics timers
-    // off, the kit panels' pop-up menu, the kit panel grid, the scene:
-    // created here, in this order, by their parts.
+    // 4.-5. The statistics stores of the current game and of all games; their
+    // views and nomination tiles join them.
+    FCurrGameStatisticBox = std::make_unique<TTLXCurrStatisticBox>();
+    FAllGameStatisticBox = std::make_unique<TTLXAllStatisticBox>();
 
-    // 10. The control-point, game-station and multi-function device managers.
+    // 6.-8. Statistics timers off, the kit panels' pop-up menu, the kit
+    // panel grid: created here, in this order, by their parts.
+
+    // 9. The scene (its notifications go to the scene handler of the
+    // rosters' part).
+    FScene = std::make_unique<TTLXScene>();
+
+    // 10. The control-point, game-station and multi-function device
+    // managers.
     CreateManagerKTKelmo();
     CreateManagerQV();
     CreateManagerDravik();
@@ -264,14 +286,31 @@ bool TMainForm::Initialize()
         FScenariyManager->LoadScenariyDirectory();
     }
 
-    // 28.-30. All-games statistics, statistics timers on, tagger parameter
-    // rows.
+    // 28. The all-games statistics, read with the calculation paused.
+    FAllGameStatisticBox->StopCalcStatistic();
+    LoadAllGameStatistic();
+    FAllGameStatisticBox->StartCalcStatistic();
+
+    // 29.-30. Statistics timers on, tagger parameter rows.
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
         [this](TTLXAccessManager *, TTLXAccessMode AAccessMode) { ApplyAccessMode(AAccessMode); });
 
-    // 32.-33. TV-output view; the kit manager (created last but one).
+    // 32. TV-output view.
+
+    // 33. The kit manager (it registers with the device server and starts
+    // its ping), the program's one.
+    FManagerTagers = std::make_unique<TManagerTagersClass>();
+    SetManagerTagers(FManagerTagers.get());
+    FManagerTagers->OnComplectConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(true);
+    };
+    FManagerTagers->OnComplectDisConnect = [](QObject *, const int AID) {
+        if (TTLXTagerComplect *kit = GetManagerTagers() ? GetManagerTagers()->GetTagerComplect(AID) : nullptr)
+            kit->SetReconnect(false);
+    };
 
     SetMainForm(this);
 
@@ -285,6 +324,43 @@ bool TMainForm::Initialize()
         return false;
     }
     return true;
+}
+
+QString TMainForm::AllGameStatisticFileName() const { return GetExeDir() + AllStatisticFileName; }
+
+void TMainForm::LoadAllGameStatistic()
+{
+    const QString path = AllGameStatisticFileName();
+    const TStatisticLoadResult result = FAllGameStatisticBox->LoadFromFile(path);
+    if (result != TStatisticLoadResult::WrongMark && result != TStatisticLoadResult::Damaged)
+        return;
+    // What could not be read is kept for the operator, not overwritten by
+    // the save at shut-down.
+    const QString backup = path + QStringLiteral(".bak");
+    QFile::remove(backup);
+    if (QFile::rename(path, backup))
+        GetLogFile()->WriteWarning(QStringLiteral("Unreadable statistic \"") + path + QStringLiteral("\" kept as \"")
+                                   + backup + u'"');
+    else {
+        // Then it stays where it is, and the close does not replace it.
+        FKeepAllGameStatisticFile = true;
+        GetLogFile()->WriteError(QStringLiteral("Unreadable statistic \"") + path
+                                 + QStringLiteral("\" could not be kept as \"") + backup + u'"');
+    }
+}
+
+bool TMainForm::SaveAllGameStatistic()
+{
+    if (!FAllGameStatisticBox || FKeepAllGameStatisticFile)
+        return true;
+    QString error;
+    if (FAllGameStatisticBox->AllStatisticSaveToFile(&error))
+        return true;
+    const QString text =
+        QStringLiteral("Error save statistic \"") + AllGameStatisticFileName() + QStringLiteral("\": ") + error;
+    GetLogFile()->WriteError(text);
+    ShowMessageDialog(text, mtError, mbOK);
+    return false;
 }
 
 void TMainForm::reject() { close(); }
@@ -338,9 +414,10 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         return;
     }
     FClosed = true;
-    // The game and statistics timers stop and the all-games statistics are
-    // saved here by their parts; a running game is not ended.
+    // The game and statistics timers stop here by their parts; a running
+    // game is not ended.
     SaveWindowBounds();
+    SaveAllGameStatistic();
     AEvent->accept();
     emit Closed();
 }
@@ -486,8 +563,6 @@ void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TT
 
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }
-// The current game's statistics store joins the window with its views.
-TTLXCurrStatisticBox *TMainForm::CurrGameStatisticBox() { return nullptr; }
 TManagerKTKelmo *TMainForm::ManagerKTKelmo() { return FManagerKTKelmo.get(); }
 TManagerQV *TMainForm::ManagerQV() { return FManagerQV.get(); }
 TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }

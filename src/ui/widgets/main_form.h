@@ -20,10 +20,14 @@ class QWidget;
 namespace tlx {
 
 class TScenariyManager;
+class TManagerTagersClass;
 class TTLXGameEventListBox;
 class TTLXSoundListBox;
+class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -57,7 +61,8 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
-    TTLXCurrStatisticBox *CurrGameStatisticBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox.get(); }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return FAllGameStatisticBox.get(); }
     TManagerKTKelmo *ManagerKTKelmo() override;
     TManagerQV *ManagerQV() override;
     TManagerDravik *ManagerDravik() override;
@@ -79,6 +84,9 @@ public:
     void SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
+    TTLXScene *Scene() override { return FScene.get(); }
+    // The kit panel grid joins with the kit panels.
+    ITagerPanels *TagerPanels() override { return nullptr; }
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
@@ -138,6 +146,11 @@ private:
     void FreeManagerKTKelmo();
     void FreeManagerQV();
     void FreeManagerDravik();
+    QString AllGameStatisticFileName() const;
+    // Step 28: a file that is there but not read whole is renamed to ".bak".
+    void LoadAllGameStatistic();
+    // The close query's save; a failure is logged and shown.
+    bool SaveAllGameStatistic();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -164,6 +177,13 @@ private:
     std::unique_ptr<TManagerKTKelmo> FManagerKTKelmo;
     std::unique_ptr<TManagerQV> FManagerQV;
     std::unique_ptr<TManagerDravik> FManagerDravik;
+    std::unique_ptr<TTLXScene> FScene;
+    // Also installed as the program's kit manager while it lives.
+    std::unique_ptr<TManagerTagersClass> FManagerTagers;
+    std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
+    std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
+    // An unreadable all-games file that could not be moved aside.
+    bool FKeepAllGameStatisticFile = false;
 };
 
 } // namespace tlx
