@@ -17,6 +17,8 @@
 
 namespace tlx {
 
+class TTLXAllStatisticBox;
+class TTLXCurrStatisticBox;
 class TTLXScene;
 
 // One kit's panel in the main window's kit panel grid, as the kit manager
@@ -44,9 +46,6 @@ public:
     // The panel of kit 1..127; null outside.
     virtual ITagerPanel *GetTagerPanel(int AID) = 0;
 };
-
-class TTLXCurrStatisticBox;
-class TTLXAllStatisticBox;
 
 // One of the main window's running logs, as the core sees it: lines go in,
 // the window shows them.

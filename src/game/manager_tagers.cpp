@@ -311,7 +311,8 @@ TManagerTagersClass::TManagerTagersClass(TManagerTagersTimings ATimings)
 
 TManagerTagersClass::~TManagerTagersClass()
 {
-    GetManagerProtoServer()->RemoveDeviceProtoClient(this);
+    // The base leaves the device server it was added to (when that still
+    // lives); nothing reaches this manager from here on.
     if (fProtoClientPing)
         fProtoClientPing->stop();
     fProtoClientPing.reset();
@@ -562,10 +563,9 @@ void TManagerTagersClass::FlagStateReceived(const ITaggerApi &AClient, const ISe
 
 namespace {
 
-// The current-game store of the main window; none without one.
 TTLXStatisticBox *CurrStore()
 {
-    IMainForm *form = MainForm();
+    IMainForm *form = Form();
     return form ? form->CurrGameStatisticBox() : nullptr;
 }
 

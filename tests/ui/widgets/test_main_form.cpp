@@ -9,6 +9,8 @@
 #include "game/control_statistic_box.h"
 #include "game/thread_statistic_calc.h"
 #include "support_shell.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
 #include "ui/widgets/main_form.h"
 
 #include <QBuffer>
@@ -185,6 +187,25 @@ private slots:
         form.SetDeviceServerStart([&] { listsMade = form.SystemEventList() && MainForm() == &form; }, 4050);
         QVERIFY(form.Initialize());
         QVERIFY(listsMade);
+    }
+
+    void sceneAndKitManagerLiveWithTheWindow()
+    {
+        bool kitsBeforeDevices = false;
+        {
+            TMainForm form;
+            form.SetDeviceServerStart([&] { kitsBeforeDevices = GetManagerTagers() && form.Scene(); }, 4050);
+            QVERIFY(form.Initialize());
+            QVERIFY(kitsBeforeDevices);
+            QCOMPARE(MainForm()->Scene(), form.Scene());
+            QCOMPARE(form.Scene()->CommandList()->Count(), 4);
+            TManagerTagersClass *kits = GetManagerTagers();
+            kits->OnComplectConnect(kits, 5);
+            QVERIFY(kits->GetTagerComplect(5)->Reconnect());
+            kits->OnComplectDisConnect(kits, 5);
+            QVERIFY(!kits->GetTagerComplect(5)->Reconnect());
+        }
+        QCOMPARE(GetManagerTagers(), nullptr);
     }
 
     void closeAsksFirst_data()
