@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 
+class QColor;
+class QMenu;
+class QTabWidget;
 class QWidget;
 
 namespace tlx {
@@ -28,6 +31,9 @@ class TTLXSystemEventListBox;
 class TTVOutServer;
 class TTLXCurrStatisticBox;
 class TTLXAllStatisticBox;
+class TTLXStatisticBoxView;
+class TTLXStatisticCategories;
+class TTLXTagerPanels;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -85,14 +91,40 @@ public:
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     TTLXScene *Scene() override { return FScene.get(); }
-    // The kit panel grid joins with the kit panels.
-    ITagerPanels *TagerPanels() override { return nullptr; }
+    ITagerPanels *TagerPanels() override;
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
     QWidget *pnlSystemEvents = nullptr;
     TTLXGameEventListBox *GameEventList() const { return FTLXGameEventListBox; }
     TTLXSystemEventListBox *SystemEventList() const { return FTLXSystemEventListBox; }
+
+    // The statistics pages: the panels the views and nomination tiles fill,
+    // and the views and tiles (made by Initialize).
+    QWidget *pnlCurrGameStatisticBox = nullptr;
+    QWidget *pnlCurrGameStatisticCategories = nullptr;
+    QWidget *pnlAllGameStatisticBox = nullptr;
+    QWidget *pnlAllGameStatisticCategories = nullptr;
+    TTLXStatisticBoxView *CurrGameStatisticView() const { return FCurrGameStatisticView; }
+    TTLXStatisticBoxView *AllGameStatisticView() const { return FAllGameStatisticView; }
+    TTLXStatisticCategories *CurrGameStatisticCategories() const { return FCurrGameStatisticCategories; }
+    TTLXStatisticCategories *AllGameStatisticCategories() const { return FAllGameStatisticCategories; }
+
+    // The device tabs on the right and the kit panel grid on tbshtTagers.
+    QTabWidget *AdvPageControl1 = nullptr;
+    QWidget *tbshtTagers = nullptr;
+    TTLXTagerPanels *TagerPanelGrid() const { return FTagerPanels; }
+    // The kit panels' context menu (its items come with the kit menu).
+    QMenu *GeneralPlayersPopupMenu() const { return FGeneralPlayersPopupMenu.get(); }
+    // The kit whose panel was last pressed with a mouse button.
+    quint8 Right_mouse_panel_id = 0;
+    // The kit panels' handlers: a kit in service may not be dragged; the
+    // drag takes its team's colour.
+    bool ImageWithDragDrop_AllowedDragDropEvent(QObject *Sender, int APlayerID, QColor &AColorPanel);
+    // Records the kit of the pressed panel part; a part of no kit panel
+    // raises.
+    void ImageWithMouseDownEvent(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                 int Y);
 
     // The scenario folder and list (made by Initialize).
     TScenariyManager *ScenariyManager() const { return FScenariyManager.get(); }
@@ -184,6 +216,12 @@ private:
     std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
     // An unreadable all-games file that could not be moved aside.
     bool FKeepAllGameStatisticFile = false;
+    TTLXStatisticBoxView *FCurrGameStatisticView = nullptr;
+    TTLXStatisticBoxView *FAllGameStatisticView = nullptr;
+    TTLXStatisticCategories *FCurrGameStatisticCategories = nullptr;
+    TTLXStatisticCategories *FAllGameStatisticCategories = nullptr;
+    std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
+    TTLXTagerPanels *FTagerPanels = nullptr;
 };
 
 } // namespace tlx
