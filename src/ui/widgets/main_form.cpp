@@ -634,19 +634,16 @@ void TMainForm::BombExplodeByWiFi(const IDeviceApi &) {}
 void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
                                 TTLXSoundStateType ASoundStateType, TTLXSound *ASound)
 {
+    const bool over = ASoundStateType == sstStopSound || ASoundStateType == sstEndSound;
     if (ASoundChannelType == scrChannelForTest) {
-        // Music and listening share nothing but the operator's ears.
-        if (ASoundStateType == sstStopSound || ASoundStateType == sstEndSound)
-            FMusicControlsEnabled = true;
-        else if (ASoundStateType == sstStartSound || ASoundStateType == sstPauseSound)
-            FMusicControlsEnabled = false;
+        // The music is paused while a sound is listened to.
+        FMusicControlsEnabled = over;
         return;
     }
-    const TTLXSoundType type = ASound ? ASound->SoundType() : stFon1;
-    if (ASound && IsFonSoundType(type)) {
+    if (ASound && IsFonSoundType(ASound->SoundType())) {
         if (ASoundStateType == sstStartSound)
             FTrackText = ASound->SoundFileName();
-        else if (ASoundStateType == sstStopSound || ASoundStateType == sstEndSound)
+        else if (over)
             FTrackText = QStringLiteral("-");
     }
     // The end of a countdown while a game is started runs the start
