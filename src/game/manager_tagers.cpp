@@ -612,7 +612,8 @@ void TManagerTagersClass::UpdateStatisticTagers()
             continue;
         {
             TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspShotsInPlayerHisTeam).SetAsInteger(kit->fShots_In_Player_His_Team_IDs[a - 1]);
+            store->GetPlayerStatisticParam(a, pspShotsInPlayerHisTeam)
+                .SetAsInteger(kit->fShots_In_Player_His_Team_IDs[a - 1]);
             store->GetPlayerStatisticParam(a, pspShotsInMe).SetAsInteger(kit->fShots_In_Me);
         }
         {

@@ -147,7 +147,8 @@ void TestEnginePlayStation::deleteFiresWhilePlayerIsStillInItsTeam()
     QList<TNotice> heard;
     TTLXScene scene;
     scene.OnSceneNotify = [&](TTLXPlayer *APlayer, TTypeAction AAction) {
-        heard.append({APlayer->PlayerID(), AAction, scene.CommandList()->GetCommands(CtRed)->Players().contains(APlayer)});
+        const bool inRed = scene.CommandList()->GetCommands(CtRed)->Players().contains(APlayer);
+        heard.append({APlayer->PlayerID(), AAction, inRed});
     };
     TTLXPlayer *player = nullptr;
     scene.PlayerList()->AddPlayer(3, CtRed, player);

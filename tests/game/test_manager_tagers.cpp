@@ -347,23 +347,25 @@ void TestManagerTagers::pingGoesToEveryConnection()
 void TestManagerTagers::numberWithoutKit_data()
 {
     QTest::addColumn<QString>("event");
-    QTest::addColumn<bool>("raises");
-    QTest::newRow("statistics report") << "stat" << true;
-    QTest::newRow("settings report") << "settings" << true;
-    QTest::newRow("hit report, reporter") << "hit reporter" << true;
-    QTest::newRow("hit report, shooter") << "hit shooter" << true;
-    QTest::newRow("battery") << "battery" << true;
-    QTest::newRow("closed connection") << "close" << true;
-    QTest::newRow("disconnect player") << "disconnect" << true;
-    QTest::newRow("ping") << "ping" << false;
-    QTest::newRow("identifier change") << "changeid" << false;
-    QTest::newRow("flag state") << "flag" << false;
+    QTest::addColumn<QString>("raises");  // the exception's text, empty: none
+    const QString n128 = QStringLiteral("Not found TaggerComplect ID = \"128\".");
+    const QString n0 = QStringLiteral("Not found TaggerComplect ID = \"0\".");
+    QTest::newRow("statistics report") << "stat" << n128;
+    QTest::newRow("settings report") << "settings" << n128;
+    QTest::newRow("hit report, reporter") << "hit reporter" << n128;
+    QTest::newRow("hit report, shooter") << "hit shooter" << n0;
+    QTest::newRow("battery") << "battery" << n128;
+    QTest::newRow("closed connection") << "close" << n128;
+    QTest::newRow("disconnect player") << "disconnect" << n0;
+    QTest::newRow("ping") << "ping" << QString();
+    QTest::newRow("identifier change") << "changeid" << QString();
+    QTest::newRow("flag state") << "flag" << QString();
 }
 
 void TestManagerTagers::numberWithoutKit()
 {
     QFETCH(QString, event);
-    QFETCH(bool, raises);
+    QFETCH(QString, raises);
     const TKitLink link = ConnectKit(3, 103);
     // The reporter: a connection whose number names no kit.
     link.Api->SetDeviceID(event == "hit shooter" ? 3 : 128);
@@ -390,13 +392,13 @@ void TestManagerTagers::numberWithoutKit()
         else if (event == "flag")
             FKits->FlagStateReceived(client, NewSetFlagStateMessage());
     };
-    if (raises) {
+    if (!raises.isEmpty()) {
         try {
             run();
             QFAIL("no exception");
         } catch (const ETaggerException &e) {
             QCOMPARE(e.ClassName(), QStringLiteral("ETaggerException"));
-            QVERIFY2(e.Message().startsWith(QStringLiteral("Not found TaggerComplect ID = \"")), qPrintable(e.Message()));
+            QCOMPARE(e.Message(), raises);
         }
     } else {
         run();
@@ -649,8 +651,9 @@ void TestManagerTagers::statisticsReport()
     FStore->GetPlayerStatisticParam(2, pspOstatokGizney).SetAsInteger(20);
     for (const QString &part : setup.split(u' ', Qt::SkipEmptyParts))
         if (part.startsWith("combo=")) {
-            FStore->GetPlayerStatisticParam(2, pspOldKombo).SetAsInteger(part.section('=', 1).section(',', 0, 0).toInt());
-            FStore->GetPlayerStatisticParam(2, pspCurrKombo).SetAsInteger(part.section('=', 1).section(',', 1).toInt());
+            const QString pair = part.section('=', 1);
+            FStore->GetPlayerStatisticParam(2, pspOldKombo).SetAsInteger(pair.section(',', 0, 0).toInt());
+            FStore->GetPlayerStatisticParam(2, pspCurrKombo).SetAsInteger(pair.section(',', 1).toInt());
         }
     k2.Conn->Sent.clear();
     k3.Conn->Sent.clear();
