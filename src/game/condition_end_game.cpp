@@ -490,10 +490,10 @@ TTLXCommandType KitTeam(int AKit)
 void TConditionEndGameCustom::DeclareWiner(TTLXCommandType ACommand, const QString &ALine)
 {
     SetWinerCommand(ACommand);
-    SendPlaySoundToTeam(ACommand, WinnerSound);
     if (IMainForm *form = MainForm())
         if (IEventLog *log = form->TLXGameEventListBox())
             log->AddEvent(Lang()->ConditionEndGame_Condition_Worked + u' ' + ALine);
+    SendPlaySoundToTeam(ACommand, WinnerSound);
 }
 
 bool TConditionEndGame_ZahvatKT::IsExecute()

@@ -74,9 +74,9 @@ public:
 
 protected:
     void SetConditionName(const QString &AName) { fConditionName = AName; }
-    // A met test names its winner: the winner is set, the line
-    // "<Condition_Worked> <ALine>" goes into the game-event list and the
-    // team's taggers play sound 35.
+    // A met test names its winner: the winner is set, then the line
+    // "<Condition_Worked> <ALine>" goes into the game-event list, then the
+    // team's taggers are asked to play sound 35.
     void DeclareWiner(TTLXCommandType ACommand, const QString &ALine);
     // Opens the section and writes Enabled; the caller writes its keys and
     // closes the section.

@@ -477,6 +477,9 @@ void TTLXStatisticBox::PlayersUnlockWrite()
     RequestChanged();
 }
 
+void TTLXStatisticBox::PlayersLockRead() { FPlayersCriticalSection.Enter(); }
+void TTLXStatisticBox::PlayersUnlockRead() { FPlayersCriticalSection.Leave(); }
+
 void TTLXStatisticBox::CommandsLockWrite() { FCommandsCriticalSection.Enter(); }
 void TTLXStatisticBox::CommandsUnlockWrite() { FCommandsCriticalSection.Leave(); }
 void TTLXStatisticBox::PlayerCategoriesLockReadWrite() { FPlayerCategoriesCriticalSection.Enter(); }

@@ -317,6 +317,10 @@ public:
     // PlayersUnlockWrite also asks the view to repaint.
     void PlayersLockWrite();
     void PlayersUnlockWrite();
+    // The players lock for the view's own reads, which must not ask the view
+    // to repaint again.
+    void PlayersLockRead();
+    void PlayersUnlockRead();
     void CommandsLockWrite();
     void CommandsUnlockWrite();
     void PlayerCategoriesLockReadWrite();
@@ -362,7 +366,8 @@ public:
     void StartCalcStatistic();
     void StopCalcStatistic();
     // One whole pass now, nominations included, on the calling thread; it
-    // waits for a background pass under way.
+    // waits for a background pass under way, so the caller holds none of
+    // this store's locks (the pass takes them after its pass lock).
     void FlushStatisticCalc();
     TThreadStatisticCalcCustom *ThreadStatisticCalc() const { return FThreadStatisticCalc.get(); }
 
@@ -462,6 +467,7 @@ protected:
         TTLXStatisticBox &FBox;                                                                                      \
     };
 TLX_STATISTIC_LOCKER(TStatisticPlayersLocker, PlayersLockWrite, PlayersUnlockWrite)
+TLX_STATISTIC_LOCKER(TStatisticPlayersReadLocker, PlayersLockRead, PlayersUnlockRead)
 TLX_STATISTIC_LOCKER(TStatisticCommandsLocker, CommandsLockWrite, CommandsUnlockWrite)
 TLX_STATISTIC_LOCKER(TStatisticCategoriesLocker, PlayerCategoriesLockReadWrite, PlayerCategoriesUnlockReadWrite)
 TLX_STATISTIC_LOCKER(TStatisticGeneralLocker, GeneralStatisticLockReadWrite, GeneralStatisticUnlockReadWrite)

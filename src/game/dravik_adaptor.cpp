@@ -98,12 +98,12 @@ void TDravikAdaptor::ResetLastMessages()
     fHasFlagsDravik = 0;
 }
 
-#define TLX_KEEP(Event, M)                                                                             \
-    void TDravikAdaptor::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)         \
-    {                                                                                                  \
-        CopyKept(*Get_##M##Message, *AMsg);                                                                    \
-        if (FPanel)                                                                                    \
-            FPanel->Event##Received(AClient, AMsg);                                                    \
+#define TLX_KEEP(Event, M)                                                                          \
+    void TDravikAdaptor::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)      \
+    {                                                                                               \
+        CopyKept(*Get_##M##Message, *AMsg);                                                         \
+        if (FPanel)                                                                                 \
+            FPanel->Event##Received(AClient, AMsg);                                                 \
     }
 TLX_KEEP(GameStatusDev, GameStatusDev)
 TLX_KEEP(CurrentCaptureColorTeam, CurrentCaptureColorTeam)
@@ -212,10 +212,10 @@ void TManagerDravik::ResponseBatteryLevelReceived(const ITaggerApi &AClient,
         adaptor->Panel()->ResponseBatteryLevelReceived(AClient, AMsg);
 }
 
-#define TLX_TO_ADAPTOR(Event, M)                                                                       \
-    void TManagerDravik::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)         \
-    {                                                                                                  \
-        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                            \
+#define TLX_TO_ADAPTOR(Event, M)                                                                    \
+    void TManagerDravik::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)      \
+    {                                                                                               \
+        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                         \
     }
 TLX_TO_ADAPTOR(WinTeamColor, WinTeamColor)
 TLX_TO_ADAPTOR(CurrentCaptureColorTeam, CurrentCaptureColorTeam)

@@ -2,6 +2,7 @@
 
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
+#include "game/control_statistic_box.h"
 #include "game/main_form_services.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
@@ -262,7 +263,14 @@ void TTLXScene::SetScenariy(const TScenariy &AScenariy)
 
 void TTLXScene::SendScoreWeightsToStores() const
 {
-    // Filled in once the statistics stores join the main window's services.
+    IMainForm *form = MainForm();
+    if (!form)
+        return;
+    const TScenariyStatistikaEffectParams &weights = FScenariy->ScenariyStatistikaEffectParams();
+    if (TTLXCurrStatisticBox *current = form->CurrGameStatisticBox())
+        current->SetStatistikaEffectParams(weights);
+    if (TTLXAllStatisticBox *all = form->AllGameStatisticBox())
+        all->SetStatistikaEffectParams(weights);
 }
 
 } // namespace tlx

@@ -60,13 +60,13 @@ void TKTKelmoAdaptor::HelloFromDevReceived(const ITaggerApi &, const IHelloFromD
 }
 
 // Every value of a state report goes into both copies.
-#define TLX_KEEP_BOTH(Event, M)                                                                        \
-    void TKTKelmoAdaptor::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)        \
-    {                                                                                                  \
-        CopyKept(*Get_##M##Message, *AMsg);                                                                    \
-        CopyKept(*Last_##M##Message, *AMsg);                                                                   \
-        if (FPanel)                                                                                    \
-            FPanel->Event##Received(AClient, AMsg);                                                    \
+#define TLX_KEEP_BOTH(Event, M)                                                                     \
+    void TKTKelmoAdaptor::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)     \
+    {                                                                                               \
+        CopyKept(*Get_##M##Message, *AMsg);                                                         \
+        CopyKept(*Last_##M##Message, *AMsg);                                                        \
+        if (FPanel)                                                                                 \
+            FPanel->Event##Received(AClient, AMsg);                                                 \
     }
 TLX_KEEP_BOTH(GameStatusDev, GameStatusDev)
 TLX_KEEP_BOTH(CurrentCaptureColorTeam, CurrentCaptureColorTeam)
@@ -156,10 +156,10 @@ void TManagerKTKelmo::ResponseBatteryLevelReceived(const ITaggerApi &AClient,
         adaptor->Panel()->ResponseBatteryLevelReceived(AClient, AMsg);
 }
 
-#define TLX_TO_ADAPTOR(Event, M)                                                                       \
-    void TManagerKTKelmo::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)        \
-    {                                                                                                  \
-        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                            \
+#define TLX_TO_ADAPTOR(Event, M)                                                                    \
+    void TManagerKTKelmo::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)     \
+    {                                                                                               \
+        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                         \
     }
 TLX_TO_ADAPTOR(WinTeamColor, WinTeamColor)
 TLX_TO_ADAPTOR(CurrentCaptureColorTeam, CurrentCaptureColorTeam)

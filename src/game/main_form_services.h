@@ -17,6 +17,8 @@
 
 namespace tlx {
 
+class TTLXAllStatisticBox;
+class TTLXCurrStatisticBox;
 class TTLXScene;
 
 // One kit's panel in the main window's kit panel grid, as the kit manager
@@ -54,7 +56,6 @@ public:
     virtual void AddEvent(const QString &AText) = 0;
 };
 
-class TTLXCurrStatisticBox;
 class TManagerKTKelmo;
 class TManagerQV;
 class TManagerDravik;
@@ -85,13 +86,16 @@ public:
 
     virtual IEventLog *TLXGameEventListBox() = 0;
     virtual IEventLog *TLXSystemEventListBox() = 0;
-    // The current game's statistics; null while the window has none.
-    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
     // The add-on device managers; null before the window made them and
     // once it freed them.
     virtual TManagerKTKelmo *ManagerKTKelmo() = 0;
     virtual TManagerQV *ManagerQV() = 0;
     virtual TManagerDravik *ManagerDravik() = 0;
+
+    // The statistics stores of the running game and of all games; they live
+    // as long as the window.
+    virtual TTLXCurrStatisticBox *CurrGameStatisticBox() = 0;
+    virtual TTLXAllStatisticBox *AllGameStatisticBox() = 0;
 
     virtual void SendTVOutChangePlayerState_Respawn(int APlayerID) = 0;
     virtual void SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,

@@ -311,7 +311,8 @@ TManagerTagersClass::TManagerTagersClass(TManagerTagersTimings ATimings)
 
 TManagerTagersClass::~TManagerTagersClass()
 {
-    GetManagerProtoServer()->RemoveDeviceProtoClient(this);
+    // The base leaves the device server it was added to (when that still
+    // lives); nothing reaches this manager from here on.
     if (fProtoClientPing)
         fProtoClientPing->stop();
     fProtoClientPing.reset();
@@ -562,8 +563,11 @@ void TManagerTagersClass::FlagStateReceived(const ITaggerApi &AClient, const ISe
 
 namespace {
 
-// The current-game store; none until it joins the main window's services.
-TTLXStatisticBox *CurrStore() { return nullptr; }
+TTLXStatisticBox *CurrStore()
+{
+    IMainForm *form = Form();
+    return form ? form->CurrGameStatisticBox() : nullptr;
+}
 
 // Holds the store's players lock for a scope.
 class TPlayersLock
@@ -608,7 +612,8 @@ void TManagerTagersClass::UpdateStatisticTagers()
             continue;
         {
             TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspShotsInPlayerHisTeam).SetAsInteger(kit->fShots_In_Player_His_Team_IDs[a - 1]);
+            store->GetPlayerStatisticParam(a, pspShotsInPlayerHisTeam)
+                .SetAsInteger(kit->fShots_In_Player_His_Team_IDs[a - 1]);
             store->GetPlayerStatisticParam(a, pspShotsInMe).SetAsInteger(kit->fShots_In_Me);
         }
         {

@@ -121,10 +121,10 @@ void TManagerQV::HelloFromDevReceived(const ITaggerApi &AClient, const IHelloFro
         OnQVConnect(this, AMsg->GetDeviceId());
 }
 
-#define TLX_TO_ADAPTOR(Event, M)                                                                       \
-    void TManagerQV::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)             \
-    {                                                                                                  \
-        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                            \
+#define TLX_TO_ADAPTOR(Event, M)                                                                    \
+    void TManagerQV::Event##Received(const ITaggerApi &AClient, const I##M##Message &AMsg)          \
+    {                                                                                               \
+        AdaptorOf(AClient)->Event##Received(AClient, AMsg);                                         \
     }
 TLX_TO_ADAPTOR(StatById, StatById)
 TLX_TO_ADAPTOR(WinTeamColor, WinTeamColor)

@@ -19,11 +19,14 @@ TTLXTagerComplect *KitOf(int ATaggerID)
     return kits ? kits->GetTagerComplect(ATaggerID) : nullptr;
 }
 
-// Runs ASend on the kit's connection; false when there is none. A send the
-// transport refuses has been logged by the connection and is not retried.
+// Runs ASend on the kit's connection; false when there is none, or no kit
+// of that number. A send the transport refuses has been logged by the
+// connection and is not retried.
 template <class F>
 bool WithConnection(int ATaggerID, F ASend)
 {
+    if (!KitOf(ATaggerID))
+        return false;
     const IDeviceApi api = GetManagerProtoServer()->GetTaggerConnection(ATaggerID);
     if (!api)
         return false;

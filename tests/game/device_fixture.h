@@ -195,7 +195,7 @@ public:
     TTLXCurrStatisticBox Box{QuietStatistics()};
     QStringList PanelLog;
 
-    TDeviceGameFixture() { Form.FCurrGameStatisticBox = &Box; }
+    TDeviceGameFixture() { Form.CurrGameStatistic = &Box; }
 
     static TStatisticCalcSettings QuietStatistics()
     {

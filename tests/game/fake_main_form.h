@@ -72,10 +72,11 @@ public:
 
     IEventLog *TLXGameEventListBox() override { return &GameEvents; }
     IEventLog *TLXSystemEventListBox() override { return &SystemEvents; }
-    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox; }
     TManagerKTKelmo *ManagerKTKelmo() override { return FManagerKTKelmo; }
     TManagerQV *ManagerQV() override { return FManagerQV; }
     TManagerDravik *ManagerDravik() override { return FManagerDravik; }
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return CurrGameStatistic; }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return AllGameStatistic; }
 
     void SendTVOutChangePlayerState_Respawn(int APlayerID) override
     {
@@ -129,12 +130,14 @@ public:
     bool FActiveTimerGame = false;
     int FCurrentTimerGameSecond = 0;
     QList<int> PlayersInGame;
-    TTLXCurrStatisticBox *FCurrGameStatisticBox = nullptr;
     TManagerKTKelmo *FManagerKTKelmo = nullptr;
     TManagerQV *FManagerQV = nullptr;
     TManagerDravik *FManagerDravik = nullptr;
     TFakeEventLog GameEvents;
     TFakeEventLog SystemEvents;
+    // Stores a test made, or none.
+    TTLXCurrStatisticBox *CurrGameStatistic = nullptr;
+    TTLXAllStatisticBox *AllGameStatistic = nullptr;
     QStringList Calls;
     TTLXScene *FScene = nullptr;
     TFakeTagerPanels Panels;

@@ -3,8 +3,12 @@
 // panel calls.
 
 #include "device_fixture.h"
+#include "game_fixture.h"
 #include "game/additional_device_params.h"
 #include "game/dravik_adaptor.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
+#include "game/scenariy_manager.h"
 
 #include "foundation/utils.h"
 
@@ -158,6 +162,46 @@ private slots:
         QCOMPARE(f.A3()->Get_FlagTakenReceivedMessage->GetIdTag(), kit);
         QCOMPARE(f.A3()->Get_FlagReceivedReceivedMessage->GetIdTag(), kit);
         QCOMPARE(f.A3()->HasFlagsDravik(), 1);
+    }
+
+    void aFlagTakenAndDeliveredCountsForTheKitAndItsTeam()
+    {
+        TDraviks f;
+        TTLXScene scene;
+        f.Form.FScene = &scene;
+        scene.Scenariy()->DravikParamsList().GetDravikByID(3)->SettingsFlagModeMessage->SetOwnerTeamColor(2);
+        TManagerTagersClass kits(TManagerTagersTimings{0, 0, {}});
+        SetManagerTagers(&kits);
+        TTLXTagerComplect *kit = kits.GetTagerComplect(9);
+        kit->TaggerSettings()->SetTeamColor(1);
+        kit->SetPlayer_In_Game(true);
+
+        f.Receive(f.Device3, 59, FlagTaken(6, 9));
+        QCOMPARE(f.Teams(cspDravik_HasNumberOfFlagsCapture), QStringLiteral("0 1 0 0"));
+        QCOMPARE(kit->WhatFlagHas().FlagID, 6);
+        QCOMPARE(kit->WhatFlagHas().FlagColor, 2);
+        QCOMPARE(kit->WhatFlagHas().AdaptorID, 3);
+        QVERIFY(kit->Player_Has_Flag());
+        QCOMPARE(kit->fCaptureFlagCount, 1);
+        QCOMPARE(f.Player(9, pspCaptureFlag), 1);
+        QCOMPARE(f.A3()->HasFlagsDravik(), 6);
+        QCOMPARE(f.A3()->Get_FlagTakenReceivedMessage->GetIdTag(), 9);
+
+        f.Receive(f.Device3, 60, FlagDelivered(6, 9));
+        QCOMPARE(f.Teams(cspDravik_HasNumberOfFlags), QStringLiteral("0 1 0 0"));
+        QVERIFY(!kit->Player_Has_Flag());
+        QCOMPARE(kit->fDeleaveryFlagCount, 1);
+        QCOMPARE(f.Player(9, pspDeleaveryFlag), 1);
+        QCOMPARE(f.A3()->Get_FlagReceivedReceivedMessage->GetIdTag(), 9);
+        QCOMPARE(f.PanelLog, QStringList({"3 FlagTaken 9", "3 FlagReceived 9"}));
+
+        // A kit without a team counts for no team, but still carries the flag.
+        TTLXTagerComplect *loner = kits.GetTagerComplect(10);
+        loner->TaggerSettings()->SetTeamColor(4);
+        f.Receive(f.Device3, 59, FlagTaken(7, 10));
+        QCOMPARE(f.Teams(cspDravik_HasNumberOfFlagsCapture), QStringLiteral("0 1 0 0"));
+        QVERIFY(loner->Player_Has_Flag());
+        SetManagerTagers(nullptr);
     }
 
     void batteryGoesToThePanel()

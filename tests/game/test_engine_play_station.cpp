@@ -8,6 +8,7 @@
 #include "game_fixture.h"
 
 #include "foundation/ini_files.h"
+#include "game/control_statistic_box.h"
 #include "foundation/translate_language.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
@@ -56,6 +57,7 @@ private slots:
     void nameWithRole_data();
     void nameWithRole();
     void userScenarioIsReloadedFromItsFileDefaultIsCopied();
+    void settingTheScenarioHandsItsWeightsToBothStores();
 
 private:
     std::unique_ptr<TProgramHome> FHome;
@@ -145,7 +147,8 @@ void TestEnginePlayStation::deleteFiresWhilePlayerIsStillInItsTeam()
     QList<TNotice> heard;
     TTLXScene scene;
     scene.OnSceneNotify = [&](TTLXPlayer *APlayer, TTypeAction AAction) {
-        heard.append({APlayer->PlayerID(), AAction, scene.CommandList()->GetCommands(CtRed)->Players().contains(APlayer)});
+        const bool inRed = scene.CommandList()->GetCommands(CtRed)->Players().contains(APlayer);
+        heard.append({APlayer->PlayerID(), AAction, inRed});
     };
     TTLXPlayer *player = nullptr;
     scene.PlayerList()->AddPlayer(3, CtRed, player);
@@ -319,6 +322,30 @@ void TestEnginePlayStation::userScenarioIsReloadedFromItsFileDefaultIsCopied()
     QCOMPARE(scene.Scenariy()->ScenariyName(), QStringLiteral("Night"));
     QCOMPARE(scene.Scenariy()->ScenariyTime(), 1);
     QVERIFY(!scene.Scenariy()->CanScenariyVampir());
+}
+
+void TestEnginePlayStation::settingTheScenarioHandsItsWeightsToBothStores()
+{
+    TFakeMainForm form;
+    TStatisticCalcSettings calc;
+    calc.StartCalcThread = false;
+    TTLXCurrStatisticBox current(calc);
+    TTLXAllStatisticBox all(calc);
+    form.CurrGameStatistic = &current;
+    form.AllGameStatistic = &all;
+    TTLXScene scene;
+    TScenariy chosen;
+    chosen.ScenariyStatistikaEffectParams().ScoreOnFrag = 5;
+    chosen.ScenariyStatistikaEffectParams().LoseFlagPoint = -3;
+    scene.SetScenariy(chosen);
+    QCOMPARE(current.StatistikaEffectParams().ScoreOnFrag, 5);
+    QCOMPARE(current.StatistikaEffectParams().LoseFlagPoint, -3);
+    QCOMPARE(all.StatistikaEffectParams().ScoreOnFrag, 5);
+    QCOMPARE(all.StatistikaEffectParams().LoseFlagPoint, -3);
+    // The stores hold a copy: a later change of the scene's reaches them
+    // only with the next setting.
+    scene.Scenariy()->ScenariyStatistikaEffectParams().ScoreOnFrag = 9;
+    QCOMPARE(current.StatistikaEffectParams().ScoreOnFrag, 5);
 }
 
 QTEST_MAIN(TestEnginePlayStation)

@@ -256,13 +256,27 @@ void TestTaggerCommands::kitNumberWithoutKitGetsNothing()
     }());
     QVERIFY(GetManagerProtoServer()->GetTaggerConnection(kit));
     link.Conn->Sent.clear();
+    SendPlaySoundToTagger(kit, 1);
+    SendAddHealthToTagger(std::uint8_t(kit), 5);
+    SendMedkitToTagger(kit);
+    SendStartGameToTagger(kit, false);
+    SendResumeGameToTagger(kit);
+    SendPauseGameToTagger(kit);
+    SendStopGameToTagger(kit);
+    SendPlayTimeToTagger(kit);
     SendSettingsTulex25ToTagger(kit);
     SendDiffDamageToTagger(kit);
     SendWeaponSettingsToTagger(kit);
     SendAdditionalFunctionalityToTagger(kit);
     SendDisplayBrightnessToTagger(kit);
-    SendStopGameToTagger(kit);
+    SendVolumeToTagger(std::uint8_t(kit), 10);
+    SendRespawnToTagger(kit);
+    SendKillPlayerToTagger(kit);
+    SendRadiationToTagger(kit);
+    SendDoubleHealthToTagger(kit);
+    SendScoreAndPlaceToTagger(kit, 1, 1);
     SendColorAndSettingsToTagger(kit, 1);
+    QCOMPARE(FForm->Calls, QStringList());
     QCOMPARE(Seen(link), QStringList());
 }
 

@@ -154,6 +154,13 @@ bool TSimDevice::Send(uint32_t ACmdId, const IMessage &AMsg)
 {
     if (!FConnection || FConnection->IsClosed())
         return false;
+    // A device speaks only after its hello: a report queued on a stream that
+    // is still opening would reach the program ahead of the hello, from a
+    // device it does not know yet.
+    if (ACmdId != cHelloCmd && !FHelloSent) {
+        Line(QStringLiteral("not connected yet, command %1 not sent").arg(ACmdId));
+        return false;
+    }
     try {
         return FConnection->SendCmd(ACmdId, AMsg);
     } catch (const Exception &e) {

@@ -238,6 +238,12 @@ void TfrmTagerPanel::SetDeviceVersion(const QString &AValue)
     lblVers_Tager->setText(AValue);
 }
 
+void TfrmTagerPanel::SetBatteryLevel(int AValue)
+{
+    SetTulex_Battery_Value(AValue);
+    SetNoTulex_Battery_Tager_Value(AValue);
+}
+
 void TfrmTagerPanel::SetTulex_Battery_Value(int AValue) { ProgressBar1->setValue(std::clamp(AValue, 0, 100)); }
 
 void TfrmTagerPanel::SetBatteryLabel(QLabel *ALabel, int AValue)

@@ -11,6 +11,7 @@
 #include "foundation/types.h"
 #include "foundation/widgets/control_events.h"
 #include "foundation/widgets/image_with_drag_drop_control.h"
+#include "game/main_form_services.h"
 
 #include <QFrame>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <QSize>
 
 #include <array>
+#include <utility>
 
 class QLabel;
 class QMenu;
@@ -59,8 +61,9 @@ QString TagerTeamPictureName(TTLXCommandType ACommandType);
 QString FlagPictureName(int ATeamColor);
 
 // The panel of one kit. Its visible part is pnlTager, which the grid owns and
-// places; the form object itself is never shown.
-class TfrmTagerPanel : public QObject
+// places; the form object itself is never shown. The kit manager drives it
+// as an ITagerPanel.
+class TfrmTagerPanel : public QObject, public ITagerPanel
 {
     Q_OBJECT
 public:
@@ -74,15 +77,21 @@ public:
     TAdvPanel *pnlTager() const { return FpnlTager; }
     TImageWithDragDrop *Image_connect() const { return fImage_connect; }
 
-    TAdaptorState TagerState() const { return fTagerState; }
+    TAdaptorState TagerState() const override { return fTagerState; }
     // A change asks the grid for a delayed re-layout.
-    void SetTagerState(TAdaptorState AValue);
+    void SetTagerState(TAdaptorState AValue) override;
     TTLXCommandType CommandType() const { return fCommandType; }
-    void SetCommandType(TTLXCommandType AValue);
+    void SetCommandType(TTLXCommandType AValue) override;
     // ATeamColor: device colour 0..3, another number takes the flag away.
     void SetCaptureFlagPlayer(int ATeamColor);
     QString DeviceVersion() const { return fDeviceVersion; }
-    void SetDeviceVersion(const QString &AValue);
+    void SetDeviceVersion(const QString &AValue) override;
+    // The kit manager's battery values: the tagger's goes to the bar of the
+    // indoor layout and to the tagger label of the outdoor one; only the
+    // layout's own controls are shown.
+    void SetBatteryLevel(int AValue) override;
+    void SetBatteryLevelBandage(int AValue) override { SetNoTulex_Battery_Band_Value(AValue); }
+    void SetFlagColor(int AValue) override { SetCaptureFlagPlayer(AValue); }
     void SetTulex_Battery_Value(int AValue);
     void SetNoTulex_Battery_Tager_Value(int AValue);
     void SetNoTulex_Battery_Band_Value(int AValue);
@@ -133,7 +142,7 @@ TTagerPanelsLayout CalcTagerPanelsLayout(int AGridHeight, int AStripWidth, int A
                                          QSize APanelSize = QSize(TfrmTagerPanel::PanelWidth,
                                                                   TfrmTagerPanel::PanelHeight));
 
-class TTLXTagerPanels : public QWidget
+class TTLXTagerPanels : public QWidget, public ITagerPanels
 {
     Q_OBJECT
 public:
@@ -150,6 +159,7 @@ public:
 
     // Kit 1..127, or null.
     TfrmTagerPanel *GetTagerPanel(int AID) const;
+    TfrmTagerPanel *GetTagerPanel(int AID) override { return std::as_const(*this).GetTagerPanel(AID); }
 
     // A re-layout three timer ticks after the last request.
     void AlignPlayersOnTimer();

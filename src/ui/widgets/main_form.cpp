@@ -8,14 +8,19 @@
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/form_utils.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
 #include "game/qv_adaptor.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
+#include "game/widgets/control_statistic_box.h"
+#include "game/widgets/frm_tager_panels.h"
+#include "game/widgets/statistic_categories.h"
 #include "protocol/tvout_manager.h"
 
 #include <QApplication>
@@ -24,6 +29,8 @@
 #include <QHBoxLayout>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -87,15 +94,20 @@ TMainForm::TMainForm(QWidget *AParent)
 
 void TMainForm::BuildLayout()
 {
-    // The window's pages come with the parts that fill them; until then the
-    // two event lists sit side by side.
+    // The window's pages come with the parts that fill them. Until the page
+    // buttons come, the centre pages are tabs: the game page with the two
+    // event lists side by side, and the statistics page; the device tabs
+    // stand on the right.
     auto *central = this;
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, QColor(51, 49, 50));
     pal.setColor(QPalette::WindowText, QColor(211, 211, 211));
     central->setPalette(pal);
     central->setAutoFillBackground(true);
-    auto *splitter = new QSplitter(Qt::Horizontal, central);
+    auto *pages = new QTabWidget(central);
+    pages->setObjectName(QStringLiteral("pgcGeneralCenterControl"));
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("tbsGames"));
     Panel81 = namedPanel(QStringLiteral("Panel81"), splitter);
     pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), splitter);
     // The sounds page is not built yet: its list sits beside the others.
@@ -103,8 +115,53 @@ void TMainForm::BuildLayout()
     splitter->addWidget(Panel81->parentWidget());
     splitter->addWidget(pnlSystemEvents->parentWidget());
     splitter->addWidget(Panel7->parentWidget());
+    pages->addTab(splitter, QStringLiteral("tbsGames"));
+
+    // The statistics page: each store's table above its nomination tiles.
+    auto *statistics = new QTabWidget;
+    statistics->setObjectName(QStringLiteral("pgctrlAllStatistic"));
+    const auto statisticSide = [statistics](const QString &ATab, const QString &ABox, const QString &ACategories,
+                                            QWidget *&ABoxPanel, QWidget *&ACategoriesPanel) {
+        auto *side = new QSplitter(Qt::Vertical);
+        side->setObjectName(ATab);
+        ABoxPanel = namedPanel(ABox, side);
+        ACategoriesPanel = namedPanel(ACategories, side);
+        side->addWidget(ABoxPanel->parentWidget());
+        side->addWidget(ACategoriesPanel->parentWidget());
+        side->setStretchFactor(0, 1);
+        statistics->addTab(side, ATab);
+    };
+    statisticSide(QStringLiteral("tbsCurrGameStatistic"), QStringLiteral("pnlCurrGameStatisticBox"),
+                  QStringLiteral("pnlCurrGameStatisticCategories"), pnlCurrGameStatisticBox,
+                  pnlCurrGameStatisticCategories);
+    statisticSide(QStringLiteral("tbsAllGameStatistic"), QStringLiteral("pnlAllGameStatisticBox"),
+                  QStringLiteral("pnlAllGameStatisticCategories"), pnlAllGameStatisticBox,
+                  pnlAllGameStatisticCategories);
+    auto *statisticPage = new QWidget;
+    statisticPage->setObjectName(QStringLiteral("tbsStatistic"));
+    auto *statisticLayout = new QVBoxLayout(statisticPage);
+    statisticLayout->setContentsMargins(0, 0, 0, 0);
+    statisticLayout->addWidget(statistics);
+    pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
+
+    // The device tabs; the grid asks for at least 300 pixels.
+    auto *right = new QWidget(central);
+    right->setObjectName(QStringLiteral("pnlRightPanel"));
+    right->setMinimumWidth(240);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    AdvPageControl1 = new QTabWidget(right);
+    AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    tbshtTagers = new QWidget;
+    tbshtTagers->setObjectName(QStringLiteral("tbshtTagers"));
+    auto *tagersLayout = new QVBoxLayout(tbshtTagers);
+    tagersLayout->setContentsMargins(0, 0, 0, 0);
+    AdvPageControl1->addTab(tbshtTagers, QStringLiteral("tbshtTagers"));
+    rightLayout->addWidget(AdvPageControl1);
+
     auto *layout = new QHBoxLayout(central);
-    layout->addWidget(splitter);
+    layout->addWidget(pages, 1);
+    layout->addWidget(right);
 }
 
 TMainForm::~TMainForm()
@@ -136,6 +193,18 @@ TMainForm::~TMainForm()
     // The scene goes before the TV-output server.
     FScene.reset();
     fTVOutServer.reset();
+    // The views let their stores go first; each store finishes its
+    // calculation thread before its values go.
+    delete FCurrGameStatisticView;
+    FCurrGameStatisticView = nullptr;
+    delete FAllGameStatisticView;
+    FAllGameStatisticView = nullptr;
+    delete FCurrGameStatisticCategories;
+    FCurrGameStatisticCategories = nullptr;
+    delete FAllGameStatisticCategories;
+    FAllGameStatisticCategories = nullptr;
+    FCurrGameStatisticBox.reset();
+    FAllGameStatisticBox.reset();
 
     FGameEventLog.reset();
     FSystemEventLog.reset();
@@ -149,6 +218,10 @@ TMainForm::~TMainForm()
     // 6. The kit manager: no longer the program's, then freed.
     SetManagerTagers(nullptr);
     FManagerTagers.reset();
+    // The kit panel grid and its menu, which the kit manager drove.
+    delete FTagerPanels;
+    FTagerPanels = nullptr;
+    FGeneralPlayersPopupMenu.reset();
 
     // 7. The scenario manager.
     FScenariyManager.reset();
@@ -208,9 +281,46 @@ bool TMainForm::Initialize()
     // 3. The scenario manager.
     FScenariyManager = std::make_unique<TScenariyManager>();
 
-    // 4.-8. The two statistics views with their tiles, statistics timers
-    // off, the kit panels' pop-up menu, the kit panel grid: created here,
-    // in this order, by their parts.
+    // 4. The current-game statistics store, its view filling
+    // pnlCurrGameStatisticBox and its nomination tiles filling
+    // pnlCurrGameStatisticCategories. (Printing joins with the reports.)
+    FCurrGameStatisticBox = std::make_unique<TTLXCurrStatisticBox>();
+    FCurrGameStatisticView =
+        TCustomControlTable::Create<TTLXStatisticBoxView>(*FCurrGameStatisticBox, pnlCurrGameStatisticBox);
+    pnlCurrGameStatisticBox->layout()->addWidget(FCurrGameStatisticView);
+    FCurrGameStatisticCategories = new TTLXStatisticCategories(pnlCurrGameStatisticCategories);
+    pnlCurrGameStatisticCategories->layout()->addWidget(FCurrGameStatisticCategories);
+
+    // 5. The same for all games, without the remaining magazines,
+    // cartridges and lives.
+    FAllGameStatisticBox = std::make_unique<TTLXAllStatisticBox>();
+    FAllGameStatisticView =
+        TCustomControlTable::Create<TTLXStatisticBoxView>(*FAllGameStatisticBox, pnlAllGameStatisticBox);
+    pnlAllGameStatisticBox->layout()->addWidget(FAllGameStatisticView);
+    FAllGameStatisticView->ShowingColumns({ColOstatokOboim, ColOstatokPatronov, ColOstatokGizney}, false);
+    FAllGameStatisticCategories = new TTLXStatisticCategories(pnlAllGameStatisticCategories);
+    pnlAllGameStatisticCategories->layout()->addWidget(FAllGameStatisticCategories);
+
+    // 6. Statistics timers off.
+
+    // 7. The kit panels' pop-up menu, without owner; its items and their
+    // rebuilding at every opening come with the kit menu.
+    FGeneralPlayersPopupMenu = std::make_unique<QMenu>();
+    FGeneralPlayersPopupMenu->setObjectName(QStringLiteral("GeneralPlayersPopupMenu"));
+
+    // 8. The kit panel grid, filling tbshtTagers; every part of a kit panel
+    // gets the menu and the window's two handlers.
+    {
+        TTagerPanelHandlers handlers;
+        handlers.PopupMenu = FGeneralPlayersPopupMenu.get();
+        handlers.OnAllowedDragDrop = [this](QObject *ASender, int APlayerID, QColor &AColor) {
+            return ImageWithDragDrop_AllowedDragDropEvent(ASender, APlayerID, AColor);
+        };
+        handlers.OnMouseDown = [this](QObject *ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                      int AX, int AY) { ImageWithMouseDownEvent(ASender, AButton, AShift, AX, AY); };
+        FTagerPanels = new TTLXTagerPanels(tbshtTagers, handlers);
+        tbshtTagers->layout()->addWidget(FTagerPanels);
+    }
 
     // 9. The scene (its notifications go to the scene handler of the
     // rosters' part).
@@ -278,8 +388,12 @@ bool TMainForm::Initialize()
         FScenariyManager->LoadScenariyDirectory();
     }
 
-    // 28.-30. All-games statistics, statistics timers on, tagger parameter
-    // rows.
+    // 28. The all-games statistics, read with the calculation paused.
+    FAllGameStatisticBox->StopCalcStatistic();
+    LoadAllGameStatistic();
+    FAllGameStatisticBox->StartCalcStatistic();
+
+    // 29.-30. Statistics timers on, tagger parameter rows.
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
@@ -312,6 +426,43 @@ bool TMainForm::Initialize()
         return false;
     }
     return true;
+}
+
+QString TMainForm::AllGameStatisticFileName() const { return GetExeDir() + AllStatisticFileName; }
+
+void TMainForm::LoadAllGameStatistic()
+{
+    const QString path = AllGameStatisticFileName();
+    const TStatisticLoadResult result = FAllGameStatisticBox->LoadFromFile(path);
+    if (result != TStatisticLoadResult::WrongMark && result != TStatisticLoadResult::Damaged)
+        return;
+    // What could not be read is kept for the operator, not overwritten by
+    // the save at shut-down.
+    const QString backup = path + QStringLiteral(".bak");
+    QFile::remove(backup);
+    if (QFile::rename(path, backup))
+        GetLogFile()->WriteWarning(QStringLiteral("Unreadable statistic \"") + path + QStringLiteral("\" kept as \"")
+                                   + backup + u'"');
+    else {
+        // Then it stays where it is, and the close does not replace it.
+        FKeepAllGameStatisticFile = true;
+        GetLogFile()->WriteError(QStringLiteral("Unreadable statistic \"") + path
+                                 + QStringLiteral("\" could not be kept as \"") + backup + u'"');
+    }
+}
+
+bool TMainForm::SaveAllGameStatistic()
+{
+    if (!FAllGameStatisticBox || FKeepAllGameStatisticFile)
+        return true;
+    QString error;
+    if (FAllGameStatisticBox->AllStatisticSaveToFile(&error))
+        return true;
+    const QString text =
+        QStringLiteral("Error save statistic \"") + AllGameStatisticFileName() + QStringLiteral("\": ") + error;
+    GetLogFile()->WriteError(text);
+    ShowMessageDialog(text, mtError, mbOK);
+    return false;
 }
 
 void TMainForm::reject() { close(); }
@@ -365,9 +516,10 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         return;
     }
     FClosed = true;
-    // The game and statistics timers stop and the all-games statistics are
-    // saved here by their parts; a running game is not ended.
+    // The game and statistics timers stop here by their parts; a running
+    // game is not ended.
     SaveWindowBounds();
+    SaveAllGameStatistic();
     AEvent->accept();
     emit Closed();
 }
@@ -508,10 +660,43 @@ void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TT
         FBeforeGamePauseText = QString::asprintf("%.2u:%.2u", unsigned(APositionMinute), unsigned(APositionSecund));
 }
 
+ITagerPanels *TMainForm::TagerPanels() { return FTagerPanels; }
+
+bool TMainForm::ImageWithDragDrop_AllowedDragDropEvent(QObject *, int APlayerID, QColor &AColorPanel)
+{
+    TfrmTagerPanel *panel = FTagerPanels ? FTagerPanels->GetTagerPanel(APlayerID) : nullptr;
+    if (!panel || panel->TagerState() == AsService)
+        return false;
+    std::uint32_t color = 0x00314204;
+    switch (panel->CommandType()) {
+    case CtRed: color = 0x003642F4; break;
+    case CtBlue: color = 0x00B89867; break;
+    case CtYellow: color = 0x0026C6E6; break;
+    case CtGreen: color = 0x007FCB25; break;
+    default: break;
+    }
+    AColorPanel = ColorFromTColor(color);
+    return true;
+}
+
+void TMainForm::ImageWithMouseDownEvent(QObject *Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    if (auto *image = qobject_cast<TImageWithDragDrop *>(Sender)) {
+        Right_mouse_panel_id = quint8(image->PlayerID());
+        return;
+    }
+    // FindTagerPanelForm: up from the pressed part to the kit's panel.
+    for (QObject *o = Sender; o; o = o->parent())
+        if (auto *panel = qobject_cast<TAdvPanel *>(o))
+            if (auto *form = qobject_cast<TfrmTagerPanel *>(panel->OwnerForm())) {
+                Right_mouse_panel_id = quint8(form->TagerID());
+                return;
+            }
+    throw Exception(QStringLiteral("Not detected \"Right_mouse_panel_id\""));
+}
+
 IEventLog *TMainForm::TLXGameEventListBox() { return FGameEventLog.get(); }
 IEventLog *TMainForm::TLXSystemEventListBox() { return FSystemEventLog.get(); }
-// The current game's statistics store joins the window with its views.
-TTLXCurrStatisticBox *TMainForm::CurrGameStatisticBox() { return nullptr; }
 TManagerKTKelmo *TMainForm::ManagerKTKelmo() { return FManagerKTKelmo.get(); }
 TManagerQV *TMainForm::ManagerQV() { return FManagerQV.get(); }
 TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }

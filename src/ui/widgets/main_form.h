@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 
+class QColor;
+class QMenu;
+class QTabWidget;
 class QWidget;
 
 namespace tlx {
@@ -26,6 +29,11 @@ class TTLXSoundListBox;
 class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXCurrStatisticBox;
+class TTLXAllStatisticBox;
+class TTLXStatisticBoxView;
+class TTLXStatisticCategories;
+class TTLXTagerPanels;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -59,7 +67,8 @@ public:
     void BombExplodeByWiFi(const IDeviceApi &AClient) override;
     IEventLog *TLXGameEventListBox() override;
     IEventLog *TLXSystemEventListBox() override;
-    TTLXCurrStatisticBox *CurrGameStatisticBox() override;
+    TTLXCurrStatisticBox *CurrGameStatisticBox() override { return FCurrGameStatisticBox.get(); }
+    TTLXAllStatisticBox *AllGameStatisticBox() override { return FAllGameStatisticBox.get(); }
     TManagerKTKelmo *ManagerKTKelmo() override;
     TManagerQV *ManagerQV() override;
     TManagerDravik *ManagerDravik() override;
@@ -82,14 +91,40 @@ public:
     void SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State) override;
     void SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam) override;
     TTLXScene *Scene() override { return FScene.get(); }
-    // The kit panel grid joins with the kit panels.
-    ITagerPanels *TagerPanels() override { return nullptr; }
+    ITagerPanels *TagerPanels() override;
 
     // The controls the event lists live on, and the lists themselves.
     QWidget *Panel81 = nullptr;
     QWidget *pnlSystemEvents = nullptr;
     TTLXGameEventListBox *GameEventList() const { return FTLXGameEventListBox; }
     TTLXSystemEventListBox *SystemEventList() const { return FTLXSystemEventListBox; }
+
+    // The statistics pages: the panels the views and nomination tiles fill,
+    // and the views and tiles (made by Initialize).
+    QWidget *pnlCurrGameStatisticBox = nullptr;
+    QWidget *pnlCurrGameStatisticCategories = nullptr;
+    QWidget *pnlAllGameStatisticBox = nullptr;
+    QWidget *pnlAllGameStatisticCategories = nullptr;
+    TTLXStatisticBoxView *CurrGameStatisticView() const { return FCurrGameStatisticView; }
+    TTLXStatisticBoxView *AllGameStatisticView() const { return FAllGameStatisticView; }
+    TTLXStatisticCategories *CurrGameStatisticCategories() const { return FCurrGameStatisticCategories; }
+    TTLXStatisticCategories *AllGameStatisticCategories() const { return FAllGameStatisticCategories; }
+
+    // The device tabs on the right and the kit panel grid on tbshtTagers.
+    QTabWidget *AdvPageControl1 = nullptr;
+    QWidget *tbshtTagers = nullptr;
+    TTLXTagerPanels *TagerPanelGrid() const { return FTagerPanels; }
+    // The kit panels' context menu (its items come with the kit menu).
+    QMenu *GeneralPlayersPopupMenu() const { return FGeneralPlayersPopupMenu.get(); }
+    // The kit whose panel was last pressed with a mouse button.
+    quint8 Right_mouse_panel_id = 0;
+    // The kit panels' handlers: a kit in service may not be dragged; the
+    // drag takes its team's colour.
+    bool ImageWithDragDrop_AllowedDragDropEvent(QObject *Sender, int APlayerID, QColor &AColorPanel);
+    // Records the kit of the pressed panel part; a part of no kit panel
+    // raises.
+    void ImageWithMouseDownEvent(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                                 int Y);
 
     // The scenario folder and list (made by Initialize).
     TScenariyManager *ScenariyManager() const { return FScenariyManager.get(); }
@@ -143,6 +178,11 @@ private:
     void FreeManagerKTKelmo();
     void FreeManagerQV();
     void FreeManagerDravik();
+    QString AllGameStatisticFileName() const;
+    // Step 28: a file that is there but not read whole is renamed to ".bak".
+    void LoadAllGameStatistic();
+    // The close query's save; a failure is logged and shown.
+    bool SaveAllGameStatistic();
 
     int fCurrentTimerGameSecond = 0;
     int fLastCurrentTimerGameSecond = 0;
@@ -172,6 +212,16 @@ private:
     std::unique_ptr<TTLXScene> FScene;
     // Also installed as the program's kit manager while it lives.
     std::unique_ptr<TManagerTagersClass> FManagerTagers;
+    std::unique_ptr<TTLXCurrStatisticBox> FCurrGameStatisticBox;
+    std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
+    // An unreadable all-games file that could not be moved aside.
+    bool FKeepAllGameStatisticFile = false;
+    TTLXStatisticBoxView *FCurrGameStatisticView = nullptr;
+    TTLXStatisticBoxView *FAllGameStatisticView = nullptr;
+    TTLXStatisticCategories *FCurrGameStatisticCategories = nullptr;
+    TTLXStatisticCategories *FAllGameStatisticCategories = nullptr;
+    std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
+    TTLXTagerPanels *FTagerPanels = nullptr;
 };
 
 } // namespace tlx

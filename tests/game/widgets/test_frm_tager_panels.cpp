@@ -55,6 +55,7 @@ private slots:
     void mouseDownReachesHandlerFromEveryPart();
     void popupMenuOnEveryPart();
     void changeHandlers();
+    void drivenAsKitManagerPanels();
 };
 
 void TestFrmTagerPanels::layout_data()
@@ -386,6 +387,31 @@ void TestFrmTagerPanels::changeHandlers()
     QTest::mousePress(label, Qt::LeftButton);
     QTest::mousePress(group, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(pressed, QList<QObject *>({label, group}));
+}
+
+void TestFrmTagerPanels::drivenAsKitManagerPanels()
+{
+    TTLXTagerPanels grid;
+    ITagerPanels &panels = grid;
+    QVERIFY(panels.GetTagerPanel(0) == nullptr);
+    QVERIFY(panels.GetTagerPanel(128) == nullptr);
+    ITagerPanel *panel = panels.GetTagerPanel(8);
+    QCOMPARE(panel, static_cast<ITagerPanel *>(grid.GetTagerPanel(8)));
+    panel->SetTagerState(AsInGame);
+    QCOMPARE(panel->TagerState(), AsInGame);
+    panel->SetCommandType(CtGreen);
+    QCOMPARE(PictureOf(grid.GetTagerPanel(8)->imgFon), QString("image_Tager_Panel_Green"));
+    panel->SetDeviceVersion("2.0.1");
+    QCOMPARE(grid.GetTagerPanel(8)->lblVers_Tager->text(), QString("2.0.1"));
+    panel->SetBatteryLevel(64);
+    QCOMPARE(grid.GetTagerPanel(8)->ProgressBar1->value(), 64);
+    QCOMPARE(grid.GetTagerPanel(8)->Label_AKB_tag->text(), QString("64%"));
+    panel->SetBatteryLevelBandage(12);
+    QCOMPARE(grid.GetTagerPanel(8)->Label_AKB_band->text(), QString("12%"));
+    panel->SetFlagColor(3);
+    QCOMPARE(PictureOf(grid.GetTagerPanel(8)->imgCaptureFlagCommandType), QString("image_Flag_Green"));
+    panel->SetFlagColor(4);
+    QCOMPARE(PictureOf(grid.GetTagerPanel(8)->imgCaptureFlagCommandType), QString("image_Flag"));
 }
 
 QTEST_MAIN(TestFrmTagerPanels)

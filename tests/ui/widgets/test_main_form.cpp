@@ -6,9 +6,14 @@
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/modal_answer.h"
+#include "game/control_statistic_box.h"
+#include "game/thread_statistic_calc.h"
 #include "support_shell.h"
+#include "game/engine_play_station.h"
+#include "game/manager_tagers.h"
 #include "ui/widgets/main_form.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -184,6 +189,25 @@ private slots:
         QVERIFY(listsMade);
     }
 
+    void sceneAndKitManagerLiveWithTheWindow()
+    {
+        bool kitsBeforeDevices = false;
+        {
+            TMainForm form;
+            form.SetDeviceServerStart([&] { kitsBeforeDevices = GetManagerTagers() && form.Scene(); }, 4050);
+            QVERIFY(form.Initialize());
+            QVERIFY(kitsBeforeDevices);
+            QCOMPARE(MainForm()->Scene(), form.Scene());
+            QCOMPARE(form.Scene()->CommandList()->Count(), 4);
+            TManagerTagersClass *kits = GetManagerTagers();
+            kits->OnComplectConnect(kits, 5);
+            QVERIFY(kits->GetTagerComplect(5)->Reconnect());
+            kits->OnComplectDisConnect(kits, 5);
+            QVERIFY(!kits->GetTagerComplect(5)->Reconnect());
+        }
+        QCOMPARE(GetManagerTagers(), nullptr);
+    }
+
     void closeAsksFirst_data()
     {
         QTest::addColumn<QString>("answer");
@@ -210,6 +234,84 @@ private slots:
         QCOMPARE(spy.count(), closed ? 1 : 0);
         if (closed)
             QCOMPARE(GetProfileSettingManager()->AppBounds().ToQRect(), QRect(40, 50, 900, 600));
+    }
+
+    // The all-games statistics: read at start, written by the close, and a
+    // file that could not be read kept aside.
+    void allGameStatisticsAcrossARun_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: none
+        QTest::addColumn<bool>("keptAside");
+        QByteArray good;
+        {
+            TStatisticCalcSettings settings;
+            settings.StartCalcThread = false;
+            TTLXAllStatisticBox box(settings);
+            box.AddPlayerToStatistic(3);
+            TStatisticPlayersLocker lock(box);
+            box.GetPlayerStatisticParam(3, pspFragov).SetAsInteger(6);
+            QBuffer buffer(&good);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(box.SaveAllToStream(buffer));
+        }
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("read") << good << false;
+        QTest::newRow("cut short") << good.left(1000) << true;
+        QTest::newRow("wrong mark") << QByteArray("PK\x03\x04 not statistics") << true;
+    }
+    void allGameStatisticsAcrossARun()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, keptAside);
+        const QString path = dir() + QStringLiteral("AllStatisticGames.asg");
+        if (!file.isEmpty())
+            writeFile(QStringLiteral("AllStatisticGames.asg"), file);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        QVERIFY(MainForm()->CurrGameStatisticBox());
+        QVERIFY(MainForm()->AllGameStatisticBox());
+        TTLXAllStatisticBox &all = *MainForm()->AllGameStatisticBox();
+        QVERIFY(!all.ThreadStatisticCalc()->Paused());
+        QCOMPARE(all.IsUsedPlayerInStatistic(3), !keptAside && !file.isEmpty());
+        QCOMPARE(QFile::exists(path + QStringLiteral(".bak")), keptAside);
+        if (keptAside) {
+            QFile kept(path + QStringLiteral(".bak"));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), file);
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(log().contains(QStringLiteral("WARNING: Unreadable statistic \"") + path
+                                   + QStringLiteral("\" kept as \"") + path + QStringLiteral(".bak\"")));
+        }
+        form.show();
+        answerDialog(QStringLiteral("Yes"));
+        form.close();
+        QVERIFY(form.IsClosed());
+        QCOMPARE(QFileInfo(path).size(), 451282);
+        TStatisticCalcSettings settings;
+        settings.StartCalcThread = false;
+        TTLXCurrStatisticBox reread(settings);
+        QCOMPARE(reread.LoadFromFile(path), TStatisticLoadResult::Read);
+        QCOMPARE(reread.IsUsedPlayerInStatistic(3), !keptAside && !file.isEmpty());
+    }
+
+    void aFailedSaveIsShown()
+    {
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.show();
+        // A folder where the file belongs: the save cannot replace it.
+        QVERIFY(QDir().mkpath(dir() + QStringLiteral("AllStatisticGames.asg")));
+        QString error;
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&error](QWidget *w) {
+            answerDialog(QStringLiteral("OK"), &error);
+            w->findChild<QPushButton *>(QStringLiteral("Yes"))->click();
+        });
+        form.close();
+        QVERIFY(form.IsClosed());
+        QVERIFY2(error.startsWith(QStringLiteral("Error save statistic \"") + dir()
+                                  + QStringLiteral("AllStatisticGames.asg\": ")),
+                 qPrintable(error));
+        QVERIFY(log().contains(QStringLiteral("ERROR: ") + error));
     }
 
     void escapeNeitherClosesNorAsks()

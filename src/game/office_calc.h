@@ -1,0 +1,73 @@
+#pragma once
+// What the statistics export needs of the office suite's spreadsheet: an
+// automation object that connects, opens a new spreadsheet document and
+// hands out one reusable sheet list, sheet and cell. The office-suite layer
+// of the reports implements it and registers its factory; until then there
+// is none and the suite counts as not installed. Errors of the automation
+// are raised as tlx::Exception. GUI thread only.
+
+#include "foundation/types.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tlx {
+
+enum TOOOpenMode : int { oomHidden = 0, oomAsTemplate = 1, oomReadOnly = 2 };
+using TOOOpenModeSet = TSmallSet<TOOOpenMode, oomHidden, oomReadOnly>;
+// The suite's own numbers of its macro execution modes.
+enum TOOMacroMode : int { oommNeverExecute = 0 };
+
+class IOOCalcCell
+{
+public:
+    virtual ~IOOCalcCell() = default;
+    virtual void SetAsText(const QString &AText) = 0;
+};
+
+class IOOCalcSheet
+{
+public:
+    virtual ~IOOCalcSheet() = default;
+    virtual void SetName(const QString &AName) = 0;
+    // Column and row from 0; the one reusable cell, owned by the sheet.
+    virtual IOOCalcCell &GetCell(int AColumn, int ARow) = 0;
+};
+
+class IOOCalcSheets
+{
+public:
+    virtual ~IOOCalcSheets() = default;
+    virtual void SetActiveByIndex(int AIndex) = 0;
+    // From 0; the one reusable sheet, owned by the list.
+    virtual IOOCalcSheet &GetSheet(int AIndex) = 0;
+};
+
+// Freeing it leaves a document it opened open in the suite.
+class IOOCalc
+{
+public:
+    virtual ~IOOCalc() = default;
+    // True connects (a failure leaves it unconnected, nothing raised);
+    // false lets the document go.
+    virtual void SetConnect(bool AValue) = 0;
+    virtual bool Connect() const = 0;
+    // An empty file name opens a new spreadsheet document.
+    virtual void OpenDocument(const QString &AFileName, TOOOpenModeSet AOpenMode, TOOMacroMode AMacroMode) = 0;
+    // The sheet list of the open document, owned by the object.
+    virtual IOOCalcSheets &Sheets() = 0;
+};
+
+using TOOCalcFactory = std::function<std::unique_ptr<IOOCalc>()>;
+// Registered by the office-suite layer (an empty one unregisters).
+void SetOOCalcFactory(TOOCalcFactory AFactory);
+// A new automation object, or null when no layer is registered.
+std::unique_ptr<IOOCalc> NewOOCalc();
+// The office suite is there to export to.
+bool IsOpenOfficeInstalled();
+// The ".xlsx" writer is always there.
+bool IsExcelInstalled();
+
+} // namespace tlx
