@@ -297,6 +297,10 @@ TTagerPanelsLayout CalcTagerPanelsLayout(int AGridHeight, int AStripWidth, int A
 TTLXTagerPanels::TTLXTagerPanels(QWidget *AOwner, const TTagerPanelHandlers &AHandlers) : QWidget(AOwner)
 {
     setObjectName(QStringLiteral("TagerPanels"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(51, 49, 50));
+    setPalette(pal);
     fAlignPlayersTimer = new QTimer(this);
     fAlignPlayersTimer->setInterval(AlignPlayersTimerInterval);
     connect(fAlignPlayersTimer, &QTimer::timeout, this, &TTLXTagerPanels::AlignPlayersTimerTimer);
