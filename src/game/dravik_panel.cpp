@@ -155,7 +155,7 @@ void TDravikPanel::GameStatusDevReceived(const ITaggerApi &, const IGameStatusDe
         case PageFlag: {
             const int owner = params->SettingsFlagModeMessage->GetOwnerTeamColor();
             PageRef(PageFlag).TeamPicture = FlagOwnerPictureName(owner);
-            PageRef(PageFlag).ExtraPicture = FlagPictureName(owner);
+            PageRef(PageFlag).ExtraPicture = FlagColourPictureName(owner);
             break;
         }
         default: break;

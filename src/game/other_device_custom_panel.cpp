@@ -49,7 +49,7 @@ QString BasePictureName(int AColour)
            + (IsTeam(AColour) ? QLatin1String(TeamSuffix[AColour]) : QLatin1String("NotActive"));
 }
 
-QString FlagPictureName(int AColour)
+QString FlagColourPictureName(int AColour)
 {
     return IsTeam(AColour) ? QStringLiteral("image_Flag_") + QLatin1String(TeamSuffix[AColour])
                            : QStringLiteral("image_Flag");

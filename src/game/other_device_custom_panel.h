@@ -150,7 +150,7 @@ private:
 QString CapturePictureName(int AColour);  // image_Zahvat_*, "No" outside 0..3
 QString AffectedPictureName(int AColour); // image_Zahvat_*, 4 "All", else "No"
 QString BasePictureName(int AColour);     // image_QV_Basa_*, "NotActive" outside 0..3
-QString FlagPictureName(int AColour);     // image_Flag_*, "image_Flag" outside 0..3
+QString FlagColourPictureName(int AColour);     // image_Flag_*, "image_Flag" outside 0..3
 QString FlagOwnerPictureName(int AColour); // image_Zahvat_*, 4 "Perehvat", else "No"
 
 } // namespace tlx

@@ -93,7 +93,7 @@ void TestStringGridScena::Build(TAppType AMode)
     SetProgramMode(AMode);
     FForm = std::make_unique<TFakeMainForm>();
     FBox = std::make_unique<TTLXCurrStatisticBox>(TDeviceGameFixture::QuietStatistics());
-    FForm->FCurrGameStatisticBox = FBox.get();
+    FForm->CurrGameStatistic = FBox.get();
     FScene = std::make_unique<TTLXScene>();
     FForm->FScene = FScene.get();
     FKits = std::make_unique<TManagerTagersClass>(TManagerTagersTimings{0, 0, {}});

@@ -21,9 +21,11 @@
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
-#include "game/widgets/control_statistic_box.h"
-#include "game/widgets/frm_tager_panels.h"
-#include "game/widgets/statistic_categories.h"
+#include "game/qv_panel.h"
+#include "game/string_grid_scena.h"
+#include "game/widgets/dravik_panel.h"
+#include "game/widgets/ktkelmo_panel.h"
+#include "game/widgets/qv_panel.h"
 #include "protocol/tvout_manager.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -166,6 +170,23 @@ void TMainForm::BuildLayout()
     auto *tagersLayout = new QVBoxLayout(tbshtTagers);
     tagersLayout->setContentsMargins(0, 0, 0, 0);
     AdvPageControl1->addTab(tbshtTagers, QStringLiteral("tbshtTagers"));
+    // The device panels' tabs: each panel sits where the stacking puts it,
+    // and the tab scrolls when they are more than it shows.
+    const auto deviceTab = [this](const QString &AName) {
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(AName + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setMinimumWidth(305 + scroll->verticalScrollBar()->sizeHint().width());
+        auto *tab = new QWidget;
+        tab->setObjectName(AName);
+        scroll->setWidget(tab);
+        AdvPageControl1->addTab(scroll, AName);
+        return tab;
+    };
+    tbshtKTKelmo = deviceTab(QStringLiteral("tbshtKTKelmo"));
+    tbshtDravik = deviceTab(QStringLiteral("tbshtDravik"));
+    tbshtQV = deviceTab(QStringLiteral("tbshtQV"));
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this] { AdvPageControl1Change(); });
     rightLayout->addWidget(AdvPageControl1);
 
     auto *layout = new QHBoxLayout(central);
@@ -482,8 +503,11 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     if (FClosed || FShown)
         return;
     FShown = true;
-    // Panel stacking, language, mode-dependent controls and statistics pages
-    // join with their parts.
+    // 2. The device panels one below the other: multi-function devices,
+    // control points, game stations.
+    StackDevicePanels();
+    // Language, mode-dependent controls and statistics pages join with their
+    // parts.
     // 7. Sounds only with a working audio output (the countdown choice and
     // the sounds page button follow it when they are built).
     TTLXManagerSounds *sounds = GetManagerSounds();
@@ -592,6 +616,12 @@ void TMainForm::ApplicationException(const QString &)
 void TMainForm::CreateManagerKTKelmo()
 {
     FManagerKTKelmo = std::make_unique<TManagerKTKelmo>();
+    FManagerKTKelmo->OnAddKTKelmoAdaptor = [this](TTLXAdaptorProto *A) {
+        AddDeviceAdaptorPanel(A, new TFormKTKelmoPanel, tbshtKTKelmo);
+    };
+    FManagerKTKelmo->OnKTKelmoConnect = [this](QObject *, const int AID) {
+        DeviceConnectEvent([AID] { GetStringGridScena()->StartInGameKTKelmo(AID, true); });
+    };
     FManagerKTKelmo->InitKTKelmoAdaptors();
     GetManagerProtoServer()->AddDeviceProtoClient(FManagerKTKelmo.get());
 }
@@ -599,6 +629,10 @@ void TMainForm::CreateManagerKTKelmo()
 void TMainForm::CreateManagerQV()
 {
     FManagerQV = std::make_unique<TManagerQV>();
+    FManagerQV->OnAddQVAdaptor = [this](TTLXAdaptorProto *A) { AddDeviceAdaptorPanel(A, new TFormQVPanel, tbshtQV); };
+    FManagerQV->OnQVConnect = [this](QObject *, const int AID) {
+        DeviceConnectEvent([AID] { GetStringGridScena()->StartInGameQV(AID, true); });
+    };
     FManagerQV->InitQVAdaptors();
     GetManagerProtoServer()->AddDeviceProtoClient(FManagerQV.get());
 }
@@ -606,8 +640,83 @@ void TMainForm::CreateManagerQV()
 void TMainForm::CreateManagerDravik()
 {
     FManagerDravik = std::make_unique<TManagerDravik>();
+    FManagerDravik->OnAddDravikAdaptor = [this](TTLXAdaptorProto *A) {
+        AddDeviceAdaptorPanel(A, new TFormDravikPanel, tbshtDravik);
+    };
+    FManagerDravik->OnDravikConnect = [this](QObject *, const int AID) {
+        DeviceConnectEvent([AID] { GetStringGridScena()->StartInGameDravik(AID, true); });
+    };
     FManagerDravik->InitDravikAdaptors();
     GetManagerProtoServer()->AddDeviceProtoClient(FManagerDravik.get());
+}
+
+void TMainForm::AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDeviceCustomPanel *APanel, QWidget *ATab)
+{
+    TOtherDeviceCustomPanel &panel = APanel->Core();
+    AAdaptor->SetPanel(&panel);
+    APanel->setParent(ATab);
+    APanel->show();
+    panel.Initialize(AAdaptor);
+    panel.OnSettingAdaptor = [](TOtherDeviceCustomPanel *, const QString &, TTLXItemType) {
+        // The scenario editor opens here on the device's page, then the
+        // scenario folder is read again; both come with the editor.
+    };
+    panel.OnCanPopupMenuEnabled = [this](TOtherDeviceCustomPanel *) { return !IsGamePlay(); };
+}
+
+void TMainForm::DeviceConnectEvent(const std::function<void()> &AStartInGame)
+{
+    // A device that connects during a game gets its settings and a silent
+    // start, and, while the game is paused, the pause again.
+    if (!IsGamePlay())
+        return;
+    AStartInGame();
+    if (!ActiveTimerGame()) {
+        try {
+            GetManagerProtoServer()->AllClients().SendPauseGame();
+        } catch (const Exception &e) {
+            GetLogFile()->WriteError(QStringLiteral("PauseGame to all: ") + e.Message());
+        }
+    }
+}
+
+template <class TManager>
+static void StackPanels(TManager *AManager, QWidget *ATab)
+{
+    if (!AManager || !ATab)
+        return;
+    int top = 0;
+    int width = 0;
+    for (int i = 0; i < AManager->Count(); ++i) {
+        auto *panel = dynamic_cast<TfrmOtherDeviceCustomPanel *>(AManager->GetItems(i)->Panel());
+        if (!panel)
+            continue;
+        panel->move(0, top);
+        top += panel->height();
+        width = std::max(width, panel->width());
+    }
+    ATab->resize(width, top);
+    ATab->setMinimumSize(width, top);
+}
+
+void TMainForm::StackDevicePanels()
+{
+    StackPanels(FManagerDravik.get(), tbshtDravik);
+    StackPanels(FManagerKTKelmo.get(), tbshtKTKelmo);
+    StackPanels(FManagerQV.get(), tbshtQV);
+}
+
+void TMainForm::AdvPageControl1Change()
+{
+    QWidget *page = AdvPageControl1->currentWidget();
+    const auto is = [page](QWidget *ATab) { return ATab && page == ATab->parentWidget()->parentWidget(); };
+    if (is(tbshtDravik) && FManagerDravik && FManagerDravik->NeedAlignPanels) {
+        StackPanels(FManagerDravik.get(), tbshtDravik);
+        FManagerDravik->NeedAlignPanels = false;
+    } else if (is(tbshtKTKelmo) && FManagerKTKelmo && FManagerKTKelmo->NeedAlignPanels) {
+        StackPanels(FManagerKTKelmo.get(), tbshtKTKelmo);
+        FManagerKTKelmo->NeedAlignPanels = false;
+    }
 }
 
 void TMainForm::FreeManagerKTKelmo()
@@ -638,7 +747,7 @@ bool TMainForm::HasPlayerInGame(int) { return false; }
 void TMainForm::ChangePlayerTeamFromPult(int, int) {}
 void TMainForm::CheatingPlayer(int) {}
 void TMainForm::ZombiKillPlayer(int, int) {}
-void TMainForm::BombExplodeByWiFi(const IDeviceApi &) {}
+void TMainForm::BombExplodeByWiFi(const IDeviceApi &AClient) { ExplodeBombByWiFi(AClient); }
 
 void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
                                 TTLXSoundStateType ASoundStateType, TTLXSound *ASound)
@@ -723,10 +832,82 @@ void TMainForm::SendTVOutChatEvent_PlayerKillPlayer(const QString &, const QStri
 }
 void TMainForm::SendTVOutChatEvent_TakeRadiation(const QString &, TTvOutEnumCommandType) {}
 void TMainForm::SendTVOutChatEvent_KillRadiation(const QString &, TTvOutEnumCommandType) {}
-void TMainForm::SendTVOutChatEvent_ShotInBase(const QString &, TTvOutEnumCommandType, int) {}
-void TMainForm::SendTVOutDopStatistic(TTvOutEnumDopType, int, int, int, int, int) {}
-void TMainForm::SendTVOutDopCaptureColorTeam(TTvOutEnumDopType, int, int) {}
-void TMainForm::SendTVOutDopState(TTvOutEnumDopType, int, bool) {}
-void TMainForm::SendTVOutDopWinnerTeam(TTvOutEnumDopType, int, int) {}
+
+namespace {
+
+ITvOutDopInfoMessage DopInfo(TTvOutEnumDopType ADopType, int AID)
+{
+    ITvOutDopInfoMessage info = NewTvOutDopInfoMessage();
+    info->SetDopId(AID);
+    info->SetDopType(ADopType);
+    return info;
+}
+
+} // namespace
+
+// The device pushes go to every TV-output client; a client that refuses is
+// closed by the group, the others still get them.
+template <class F>
+void TMainForm::SendToAllTVOut(F ASend)
+{
+    if (!fTVOutServer)
+        return;
+    try {
+        ASend(fTVOutServer->AllClients());
+    } catch (const Exception &e) {
+        GetLogFile()->WriteError(QStringLiteral("TV output: ") + e.Message());
+    }
+}
+
+void TMainForm::SendTVOutChatEvent_ShotInBase(const QString &NamePlayerShotInBase,
+                                              TTvOutEnumCommandType CommandTypePlayerShotInBase, int Base_Color)
+{
+    ITvOutEventForChatMessage msg = NewTvOutEventForChatMessage();
+    ITvOutPlayerInfoForChatMessage player = NewTvOutPlayerInfoForChatMessage();
+    player->SetPlayerName(NamePlayerShotInBase.toUtf8());
+    player->SetPlayerCommand(CommandTypePlayerShotInBase);
+    msg->SetTvoutPlayer1InfoForChat(player);
+    static constexpr TTvOutEnumChatEvent events[4] = {cheShotInBase_Red, cheShotInBase_Blue, cheShotInBase_Yellow,
+                                                      cheShotInBase_Green};
+    if (Base_Color >= 0 && Base_Color <= 3)
+        msg->SetChatEvent(events[Base_Color]);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutEventForChat(msg); });
+}
+
+void TMainForm::SendTVOutDopStatistic(TTvOutEnumDopType ADopType, int AID, int ARedValue, int ABlueValue,
+                                      int AYellowValue, int AGreenValue)
+{
+    ITvOutDopStatisticMessage msg = NewTvOutDopStatisticMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetRedValue(ARedValue);
+    msg->SetBlueValue(ABlueValue);
+    msg->SetYellowValue(AYellowValue);
+    msg->SetGreenValue(AGreenValue);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopStatistic(msg); });
+}
+
+void TMainForm::SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam)
+{
+    ITvOutDopCaptureColorTeamMessage msg = NewTvOutDopCaptureColorTeamMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetColorTeam(AColorTeam);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopCaptureColorTeam(msg); });
+}
+
+void TMainForm::SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State)
+{
+    ITvOutDopStateMessage msg = NewTvOutDopStateMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetCrashState(State);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopState(msg); });
+}
+
+void TMainForm::SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam)
+{
+    ITvOutDopTeamWinnerMessage msg = NewTvOutDopTeamWinnerMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetColorTeam(AColorTeam);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopTeamWinner(msg); });
+}
 
 } // namespace tlx

@@ -29,6 +29,8 @@ class TTLXSoundListBox;
 class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXAdaptorProto;
+class TfrmOtherDeviceCustomPanel;
 class TTLXCurrStatisticBox;
 class TTLXAllStatisticBox;
 class TTLXStatisticBoxView;
@@ -113,6 +115,10 @@ public:
     // The device tabs on the right and the kit panel grid on tbshtTagers.
     QTabWidget *AdvPageControl1 = nullptr;
     QWidget *tbshtTagers = nullptr;
+    // The device panels' tabs (each inside a scroll area on AdvPageControl1).
+    QWidget *tbshtKTKelmo = nullptr;
+    QWidget *tbshtDravik = nullptr;
+    QWidget *tbshtQV = nullptr;
     TTLXTagerPanels *TagerPanelGrid() const { return FTagerPanels; }
     // The kit panels' context menu (its items come with the kit menu).
     QMenu *GeneralPlayersPopupMenu() const { return FGeneralPlayersPopupMenu.get(); }
@@ -175,6 +181,14 @@ private:
     void CreateManagerKTKelmo();
     void CreateManagerQV();
     void CreateManagerDravik();
+    // The add event of every kind: the panel on its tab, with the adaptor.
+    void AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDeviceCustomPanel *APanel, QWidget *ATab);
+    // The connect event of every kind.
+    void DeviceConnectEvent(const std::function<void()> &AStartInGame);
+    void StackDevicePanels();
+    void AdvPageControl1Change();
+    template <class F>
+    void SendToAllTVOut(F ASend);
     void FreeManagerKTKelmo();
     void FreeManagerQV();
     void FreeManagerDravik();
