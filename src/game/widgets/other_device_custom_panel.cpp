@@ -107,6 +107,10 @@ void TfrmOtherDeviceCustomPanel::paintEvent(QPaintEvent *AEvent)
                    level > 20 ? QColor(0x3c, 0xcf, 0x5a) : QColor(0xf0, 0x5a, 0x4a));
     }
 
+    // The panels stand one below the other: a rule at the foot parts them.
+    p.setPen(QColor(0x55, 0x55, 0x55));
+    p.drawLine(4, height() - 1, width() - 5, height() - 1);
+
     const int top = small ? 40 : 46;
     if (core.PageIndex() <= 0 || core.PageIndex() >= core.PageCount()) {
         p.setPen(grey);
