@@ -67,11 +67,11 @@ TOtherDeviceCustomPanel::TOtherDeviceCustomPanel(int APageCount)
 {
 }
 
-int TOtherDeviceCustomPanel::DeviceID() const { return fAdaptor ? fAdaptor->DeviceID() : 0; }
 
 void TOtherDeviceCustomPanel::Initialize(TTLXAdaptorProto *AAdaptor)
 {
     fAdaptor = AAdaptor;
+    fDeviceID = AAdaptor ? AAdaptor->DeviceID() : 0;
     TranslateLang();
     fDescription.clear();
     fVersion = QStringLiteral("0.0.0");

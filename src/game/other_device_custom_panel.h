@@ -89,7 +89,9 @@ public:
     void HelloFromDevReceived(const ITaggerApi &AClient, const IHelloFromDevMessage &AMsg) override;
 
     TTLXAdaptorProto *Adaptor() const { return fAdaptor; }
-    int DeviceID() const;
+    // Kept from Initialize: the panel may outlive its adaptor while the
+    // window is taken down.
+    int DeviceID() const { return fDeviceID; }
 
     // What is shown.
     QString Name() const { return fName; }
@@ -139,6 +141,7 @@ protected:
 
 private:
     TTLXAdaptorProto *fAdaptor = nullptr;
+    int fDeviceID = 0;
     bool fLastStateInGame = false;
     bool fSettingsItemVisible = false;
     bool fSettingsItemEnabled = false;
