@@ -756,11 +756,6 @@ bool TMainFormCore::CloseQuery(bool AAsk)
     if (BilStartIgra())
         EndGame(0);
     tmrTimerGame->SetEnabled(false);
-    if (D.AllStatistic) {
-        QString error;
-        if (!D.AllStatistic->AllStatisticSaveToFile(&error))
-            GetLogFile()->WriteError(QStringLiteral("Save all statistics: ") + error);
-    }
     return true;
 }
 
