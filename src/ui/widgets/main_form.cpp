@@ -397,6 +397,7 @@ bool TMainForm::Initialize()
 
     // 25. Start pages.
     pgcGeneralCenterControl->setCurrentWidget(tbsScenariyGames);
+    AdvPageControl1->setCurrentWidget(tbshtTagers);
 
     // 26. The rosters, and the game session that gives their rows meaning.
     CreateSession();
@@ -503,6 +504,10 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     // the sounds page button follow it when they are built).
     TTLXManagerSounds *sounds = GetManagerSounds();
     Panel7->parentWidget()->setEnabled(sounds->BassInit());
+    // 4. The start without settings only outdoors.
+    BtnStartGameNoSetting->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
+    // 7. The countdown needs sounds.
+    CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
     // 8.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
     // 9. Background music.
@@ -1040,6 +1045,18 @@ void TMainForm::RefreshAllGameStatistik(bool)
     // statistics pages.
     if (FAllGameStatisticBox)
         FAllGameStatisticBox->RequestChanged();
+}
+
+void TMainForm::PopupInCommandClick(TTLXCommandType ACommand)
+{
+    if (FCore)
+        FCore->PopupInCommandClick(Right_mouse_panel_id, ACommand);
+}
+
+void TMainForm::PopupDeliteFromGameClick()
+{
+    if (FCore)
+        FCore->PopupDeliteFromGameClick(Right_mouse_panel_id);
 }
 
 void TMainForm::EndSessionClose()

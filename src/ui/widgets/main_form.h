@@ -189,6 +189,10 @@ public:
     TSpriteButton *BtnScenariyClearPlayers = nullptr;
     TSpriteButton *BtnScenariyRefreshPlayers = nullptr;
     TSpriteButton *BtnRenamePlayers = nullptr;
+    // The kit menu's team items and its remove item act on the kit whose
+    // panel was pressed last.
+    void PopupInCommandClick(TTLXCommandType ACommand);
+    void PopupDeliteFromGameClick();
     // The end of the desktop session (SIGTERM, SIGHUP): the close path
     // without its question.
     void EndSessionClose();
