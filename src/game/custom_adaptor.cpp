@@ -14,7 +14,7 @@ TTLXAdaptorProto::TTLXAdaptorProto(TDevicesProtoClient *AOwner, int ADeviceID, i
     if (APingIntervalMs > 0) {
         FPingTimer = std::make_unique<QTimer>();
         FPingTimer->setInterval(APingIntervalMs);
-        QObject::connect(FPingTimer.get(), &QTimer::timeout, [this] { PingTimerTimer(); });
+        QObject::connect(FPingTimer.get(), &QTimer::timeout, FPingTimer.get(), [this] { PingTimerTimer(); });
         FPingTimer->start();
     }
 }

@@ -684,7 +684,7 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
     if (!AScenariy)
         return;
     CollectRosterPlayers();
-    AScenariy->LoadScenariy(true);
+    // The scene reloads a user scenario in full under its own object.
     D.Game->SetSceneScenariy(AScenariy);
     const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
     const TScenariy &s = scen ? *scen : *AScenariy;
@@ -756,11 +756,6 @@ bool TMainFormCore::CloseQuery(bool AAsk)
     if (BilStartIgra())
         EndGame(0);
     tmrTimerGame->SetEnabled(false);
-    if (D.AllStatistic) {
-        QString error;
-        if (!D.AllStatistic->AllStatisticSaveToFile(&error))
-            GetLogFile()->WriteError(QStringLiteral("Save all statistics: ") + error);
-    }
     return true;
 }
 

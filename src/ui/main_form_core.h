@@ -314,8 +314,8 @@ public:
 
     // The close path. AAsk: the operator's close, with its question; false
     // for the end of the desktop session. True when the window may close:
-    // a game in play has ended, the game timer is off and the all-games
-    // statistics are saved.
+    // a game in play has then ended and the game timer is off (saving the
+    // all-games statistics is the window's).
     bool CloseQuery(bool AAsk);
 
 private:

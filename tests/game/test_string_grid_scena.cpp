@@ -4,6 +4,8 @@
 
 #include "game/string_grid_scena.h"
 
+#include "foundation/sound_tree_control.h"
+
 #include "device_fixture.h"
 #include "fake_main_form.h"
 #include "game_fixture.h"
@@ -139,6 +141,8 @@ void TestStringGridScena::cleanup()
     FreeManagerProtoServer();
     FreeSettingManagers();
     FreeStringGridScena();
+    // The start sound made the sound manager.
+    FreeManagerSounds();
     FHome.reset();
 }
 
@@ -207,10 +211,13 @@ void TestStringGridScena::startTypeMakesNoDifference()
     TTLXPlayer *p = nullptr;
     FScene->PlayerList()->AddPlayer(5, CtRed, p);
     GetStringGridScena()->Start_game_sc_ex(TsgWithSetting);
-    const QStringList with = Seen(red5);
+    const QStringList with = Names(red5);
+    const QString start = Seen(red5).last();
     red5.Conn->Sent.clear();
     GetStringGridScena()->Start_game_sc_ex(TsgNoSetting);
-    QCOMPARE(Seen(red5), with);
+    // The settings carry the time since they were made; the rest is alike.
+    QCOMPARE(Names(red5), with);
+    QCOMPARE(Seen(red5).last(), start);
 }
 
 void TestStringGridScena::devicesByKindSetAndOnline_data()

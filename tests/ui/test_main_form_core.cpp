@@ -558,8 +558,7 @@ private slots:
         QCOMPARE(s.view.Questions.size(), ask ? 1 : 0);
         QCOMPARE(s.log.contains("stop all"), closes);
         QCOMPARE(s.core->ActiveTimerGame(), !closes);
-        QCOMPARE(QFile::exists(home.filePath("AllStatisticGames.asg")), closes);
-        QFile::remove(home.filePath("AllStatisticGames.asg"));
+        QCOMPARE(s.core->IsGamePlay(), !closes);
     }
 
     // ---- rosters
