@@ -172,6 +172,7 @@ void TfrmTagerPanel::FormCreate(const TTagerPanelHandlers &AHandlers)
 {
     lblVers_Tager->setText(QStringLiteral("0.0.0"));
     Label_id_game->setText(QStringLiteral("ID: ") + QString::number(fTagerID));
+    FpnlTager->setAccessibleName(Label_id_game->text());
 
     // The drag picture stands where the placeholder of the design was.
     fImage_connect = new TImageWithDragDrop(FpnlTager);

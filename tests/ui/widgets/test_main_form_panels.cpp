@@ -13,6 +13,7 @@
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ struct TFixturePlayer
 
 // A game of eight players in four teams; the calculation makes scores,
 // places and nominations from the counters.
-void FillFixture(TTLXStatisticBox &AStore, int AScale)
+void FillFixture(TTLXStatisticBox &AStore, int AScale = 1)
 {
     const TFixturePlayer players[] = {
         {3, CtRed, "Alice", 42, 120, 54, 7, 2},     {4, CtRed, "Boris", 30, 90, 30, 4, 5},
@@ -177,6 +178,14 @@ private slots:
         form.GeneralPlayersPopupMenu()->close();
         QTest::mousePress(grid->GetTagerPanel(23)->pnlTager(), Qt::LeftButton, {}, QPoint(20, 40));
         QCOMPARE(int(form.Right_mouse_panel_id), 23);
+        QTest::mouseRelease(grid->GetTagerPanel(23)->pnlTager(), Qt::LeftButton, {}, QPoint(20, 40));
+
+        // Any part opens the kit menu.
+        QWidget *part = grid->GetTagerPanel(41)->lblVers_Tager;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), part->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(part, &menu);
+        QTRY_VERIFY(form.GeneralPlayersPopupMenu()->isVisible());
+        form.GeneralPlayersPopupMenu()->close();
 
         QLabel stray;
         bool raised = false;
@@ -224,7 +233,9 @@ private slots:
         TMainForm form;
         QVERIFY(form.Initialize());
         FillFixture(*form.CurrGameStatisticBox(), 1);
-        FillFixture(*form.AllGameStatisticBox(), 3);
+        // Two such games added up, as the end of each game does.
+        form.CurrGameStatisticBox()->IncrementPlayerStatistic(*form.AllGameStatisticBox());
+        form.CurrGameStatisticBox()->IncrementPlayerStatistic(*form.AllGameStatisticBox());
         FillTiles(*form.CurrGameStatisticBox(), *form.CurrGameStatisticCategories());
         FillTiles(*form.AllGameStatisticBox(), *form.AllGameStatisticCategories());
         form.resize(1400, 760);
