@@ -23,7 +23,12 @@
 #include "protocol/manager_proto_server.h"
 #include "protocol/tvout_manager.h"
 #include "support_shell.h"
+#include "ui/main_form_core.h"
 #include "ui/widgets/main_form.h"
+#include "ui/widgets/player_table_control.h"
+#include "foundation/widgets/sprite_btn.h"
+
+#include <QAccessible>
 
 #include <QTcpServer>
 #include <QtTest>
@@ -39,6 +44,13 @@ uint16_t FreeLocalPort()
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 0;
     return probe.serverPort();
+}
+
+void Press(TSpriteButton *AButton)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(AButton);
+    QVERIFY(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 template <class TForm>
@@ -121,7 +133,10 @@ private slots:
         form->show();
         QVERIFY(form->TVOUTServer()->Active());
 
-        TScenariy &scenario = *form->Scene()->Scenariy();
+        // The only scenario of an empty folder is the built-in one; choosing
+        // it copies it into the scene.
+        QCOMPARE(form->ScenariyManager()->Count(), 1);
+        TScenariy &scenario = *form->ScenariyManager()->Items(0);
         scenario.SetScenariyName(QStringLiteral("Arena"));
         scenario.SetScenariyKTKelmoActive(true);
         scenario.SetScenariyQVActive(true);
@@ -134,6 +149,8 @@ private slots:
             scenario.QVParamsList().GetQVByID(id)->ActiveQVMode = qvmControlPointMode;
             scenario.DravikParamsList().GetDravikByID(id)->ActiveDravikMode = utmVozdrogdenie;
         }
+        form->Core()->SelectScenariyIndex(0);
+        QVERIFY(form->Scene()->Scenariy()->GetScenariyKTKelmoActive(2));
 
         TSimFleetConfig config;
         for (int id = 1; id <= 20; ++id)
@@ -167,12 +184,15 @@ private slots:
                                      && GetManagerTagers()->GetTagerComplect(20)->Online(),
                                  10000);
         QTRY_VERIFY(form->TVOUTServer()->ClientBySerialNumber(77));
-        TTLXPlayer *p = nullptr;
+        // Every kit on a roster, then the start button (no countdown).
+        TTLXPlayerTableControlManager *rosters = form->PlayerTableControlManager();
+        QVERIFY(rosters->PlayerTableControlCount() >= 1);
         for (int id = 1; id <= 20; ++id)
-            form->Scene()->PlayerList()->AddPlayer(id, id % 2 ? CtRed : CtBlue, p);
-
+            rosters->AddPlayerToTable(id % 2 ? 0 : rosters->PlayerTableControlCount() - 1, id);
         QVERIFY(GetStringGridScena()->Proverka_online());
-        GetStringGridScena()->Start_game_sc_ex(TsgWithSetting);
+        Press(form->BtnStartGameWithSetting);
+        QVERIFY(form->IsGamePlay());
+        QVERIFY(form->ActiveTimerGame());
 
         const auto settingsThenStart = [&seen](TSimDevice *ADevice, uint32_t ASettings) {
             const QList<uint32_t> &cmds = seen[ADevice];
@@ -198,15 +218,16 @@ private slots:
             if (ACmd != 17)
                 rejoin << ACmd;
         });
+        // Its hello, during the game, starts it again: the connect handler.
         again.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(form->ManagerKTKelmo()->KTKelmoByID(1)->Online(), 10000);
-        GetStringGridScena()->StartInGameKTKelmo(1, true);
         QTRY_VERIFY_WITH_TIMEOUT(rejoin.contains(3), 5000);
         QVERIFY(std::dynamic_pointer_cast<TStartGameMessage>(again.LastReceived(3))->GetSilent());
         // Its settings, then its kept state (the capture colour since its
         // start: none), then the start.
         QVERIFY(rejoin.indexOf(58) < rejoin.indexOf(63));
         QVERIFY(rejoin.indexOf(63) < rejoin.indexOf(3));
+        // The game timer runs: no pause follows.
+        QVERIFY(!rejoin.contains(10));
         again.Stop();
 
         // A capture by blue on point 2 reaches the TV output and the list.
@@ -218,6 +239,26 @@ private slots:
         QVERIFY2(line.contains(QStringLiteral("\"dop_id\":2")) && line.contains(QStringLiteral("\"color_team\":1")),
                  qPrintable(line));
         QVERIFY(EventTexts(form->GameEventList()).contains(QStringLiteral("KTKelmo: №2 Захватили синие")));
+
+        // Paused, a game station that comes back gets its silent start and
+        // then the pause.
+        Press(form->SpriteButton9);
+        QCOMPARE(form->Core()->State(), TGameState::Paused);
+        TSimDevice *station = sim.Find(TSimKind::GameStation, 2);
+        station->Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!form->ManagerQV()->QVByID(2)->Online(), 10000);
+        TSimDevice stationAgain(station->Config());
+        QList<uint32_t> back;
+        connect(&stationAgain, &TSimDevice::MessageReceived, this, [&back](uint32_t ACmd, const IMessage &) {
+            if (ACmd != 17)
+                back << ACmd;
+        });
+        stationAgain.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(back.contains(10), 5000);
+        QVERIFY(back.indexOf(54) < back.indexOf(3));
+        QVERIFY(back.indexOf(3) < back.lastIndexOf(10));
+        QVERIFY(std::dynamic_pointer_cast<TStartGameMessage>(stationAgain.LastReceived(3))->GetSilent());
+        stationAgain.Stop();
 
         sim.Stop();
         tv.Disconnect();
