@@ -690,6 +690,13 @@ void TMainForm::AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDevic
 {
     TOtherDeviceCustomPanel &panel = APanel->Core();
     AAdaptor->SetPanel(&panel);
+    // The tab owns the panel; should it go first, its adaptor forgets it.
+    // The manager is the connection's context: its adaptors go with it.
+    if (auto *manager = dynamic_cast<QObject *>(AAdaptor->Owner()))
+        connect(APanel, &QObject::destroyed, manager, [AAdaptor, &panel] {
+            if (AAdaptor->Panel() == &panel)
+                AAdaptor->SetPanel(nullptr);
+        });
     APanel->setParent(ATab);
     APanel->show();
     panel.Initialize(AAdaptor);

@@ -112,6 +112,10 @@ private slots:
         QVERIFY(qv->OnCanPopupMenuEnabled && qv->OnCanPopupMenuEnabled(qv));
         // What the panel draws comes from its pictures.
         QVERIFY(!qv->grab().isNull());
+        // A panel that goes before its adaptor is forgotten by it.
+        delete qv;
+        QCOMPARE(form.ManagerQV()->GetItems(7)->Panel(), nullptr);
+        form.ManagerQV()->GetItems(7)->SetOnline(true);
     }
 
     void startReachesEveryDeviceAndCaptureReachesTheTVOutput()
