@@ -15,6 +15,7 @@
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "game/string_grid_scena.h"
 #include "protocol/manager_proto_server.h"
 #include "ui/widgets/device_edit_frame.h"
 #include "ui/widgets/main_form.h"
@@ -144,8 +145,8 @@ int RunProgram(const TProgramHooks &AHooks)
 
     const int rc = RunMainBlock(AHooks);
 
-    // Finalisation in reverse order. The start dispatch is freed here by its
-    // part, before the sound manager.
+    // Finalisation in reverse order.
+    FreeStringGridScena();
     DoneExceptionTracking();
     FreePleaseWaitForm();
     ClearExceptionTexts();

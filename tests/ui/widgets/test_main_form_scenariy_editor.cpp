@@ -81,9 +81,14 @@ private slots:
         QCOMPARE(held->ScenariyName(), QStringLiteral("Alpha"));
         int mainReloads = 0;
         QStringList mainNames;
-        manager->OnUpdateScenariyList = [&](TScenariyManager *, const TScenariyNameList &AList) {
+        // Seen on the way to the window's own handler, which keeps its
+        // scenario list.
+        const auto windowHandler = manager->OnUpdateScenariyList;
+        manager->OnUpdateScenariyList = [&, windowHandler](TScenariyManager *AManager, const TScenariyNameList &AList) {
             ++mainReloads;
             mainNames = Names(AList);
+            if (windowHandler)
+                windowHandler(AManager, AList);
         };
 
         bool opened = false;
