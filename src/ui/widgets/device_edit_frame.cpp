@@ -45,6 +45,13 @@ QString Text(TLangText AField)
     return AField ? GetManagerLanguage()->ActiveLang()->*AField : QString();
 }
 
+// A label of the form by name; none for an empty name (which would match
+// any label).
+QLabel *FindLabel(const QWidget *AForm, const QString &AName)
+{
+    return AName.isEmpty() ? nullptr : AForm->findChild<QLabel *>(AName);
+}
+
 QLabel *NewLabel(QWidget *AParent, const QString &AName)
 {
     auto *label = new QLabel(AParent);
@@ -359,14 +366,14 @@ void TfrmDeviceEditCustom::TranslateLang()
     btnOK->setToolTip(Text(fForm.ApplyHint));
     if (fForm.CloseHint)
         btnClose->setToolTip(Text(fForm.CloseHint));
-    if (auto *caption = findChild<QLabel *>(fForm.ListCaption))
+    if (auto *caption = FindLabel(this, fForm.ListCaption))
         caption->setText(Text(fForm.ListCaptionText));
     fSettingsCaption->setText(Text(fForm.SettingsCaptionText));
-    if (auto *label = findChild<QLabel *>(fForm.ModeLabel))
+    if (auto *label = FindLabel(this, fForm.ModeLabel))
         label->setText(Text(fForm.ModeLabelText));
-    if (auto *label = findChild<QLabel *>(fForm.IRLabel))
+    if (auto *label = FindLabel(this, fForm.IRLabel))
         label->setText(Text(fForm.IRLabelText));
-    if (auto *label = findChild<QLabel *>(fForm.VolumeLabel))
+    if (auto *label = FindLabel(this, fForm.VolumeLabel))
         label->setText(Text(fForm.VolumeLabelText));
 
     const int mode = fModeList->currentIndex();
@@ -377,7 +384,7 @@ void TfrmDeviceEditCustom::TranslateLang()
 
     for (const TDeviceEditorForm::TPage &page : fForm.Pages)
         for (const TSettingsControl &control : page.Controls) {
-            if (auto *label = findChild<QLabel *>(control.LabelName); label && control.LabelText)
+            if (auto *label = FindLabel(this, control.LabelName); label && control.LabelText)
                 label->setText(Text(control.LabelText));
             if (control.Kind == TSettingsControlKind::BoolList)
                 if (auto *list = findChild<QComboBox *>(control.Name))
@@ -385,7 +392,7 @@ void TfrmDeviceEditCustom::TranslateLang()
                         list->setItemText(i, Text(control.ItemTexts[i]));
             for (int i = 0; i < control.Buttons.size() && i < control.ButtonTexts.size(); ++i) {
                 if (i < control.ButtonLabels.size()) {
-                    if (auto *label = findChild<QLabel *>(control.ButtonLabels[i]))
+                    if (auto *label = FindLabel(this, control.ButtonLabels[i]))
                         label->setText(Text(control.ButtonTexts[i]));
                 } else if (auto *button = findChild<QRadioButton *>(control.Buttons[i])) {
                     button->setText(Text(control.ButtonTexts[i]));

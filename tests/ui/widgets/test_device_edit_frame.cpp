@@ -190,6 +190,10 @@ private slots:
         QTEST(CellText(editor->AdaptorListBox(), rows - 1, 0), "last");
         const QString offline = kind == KindKTKelmo ? QStringLiteral("Offline") : QStringLiteral("Не в сети");
         QCOMPARE(CellText(editor->AdaptorListBox(), 0, 1), offline);
+        // The list's caption over it (the kind without a volume too).
+        const char *captions[] = {"lblKTKNumberCaption", "lblDravikNumberCaption", "lblQVNumberCaption"};
+        const char *texts[] = {"Номер КТs", "Номер Dravik", "Номер QV"};
+        QCOMPARE(editor->findChild<QLabel *>(QLatin1String(captions[kind]))->text(), QString::fromUtf8(texts[kind]));
         QVERIFY(editor->Tim_wait_connect()->isActive());
         QCOMPARE(editor->Tim_wait_connect()->interval(), 1000);
     }
