@@ -139,6 +139,33 @@ private slots:
         QCOMPARE(p.SettingsRadiationOrMedicineMode->GetCpHealth(), 11);
     }
 
+    // Apply in base mode also stores what the respawn, arsenal, random,
+    // bonus and flag pages show.
+    void applyOnOnePageRewritesEveryOther()
+    {
+        const auto t = DravikEditorTable(AptNoTulex);
+        TDravikParams p(6);
+        p.ActiveDravikMode = utmBasa;
+        TDeviceEditValues v;
+        LoadDravikSettings(t, p, v, false);
+        v.Set("edtRespawnMode_SendRespawnTime", 14);
+        v.Set("edtAmmoMode_ClipsAddNumber", 3);
+        v.Set("edtRandomMode_SendRandomTime", 15);
+        v.Set("edtBonusMode_CpHealth", 16);
+        v.Set("edtFlagMode_FlagsCount", 255);
+        v.Set("rbFlagMode_OwnerTeamColorRed", 3);
+        v.Set("rbRedBazeMode_TeamColorOperate", 1);
+        ApplyDravikSettings(t, v, p);
+        QCOMPARE(int(p.ActiveDravikMode), 5);
+        QCOMPARE(p.SettingsRespawnModeMessage->GetSendRespawnTime(), 14);
+        QCOMPARE(p.SettingsAmmoModeMessage->GetClipsAddNumberCode(), 3);
+        QCOMPARE(p.SettingsRandomModeMessage->GetSendRandomTime(), 15);
+        QCOMPARE(p.SettingsBonusModeMessage->GetCpHealth(), 16);
+        QCOMPARE(p.SettingsFlagModeMessage->GetFlagsCount(), 255);
+        QCOMPARE(p.SettingsFlagModeMessage->GetOwnerTeamColor(), 3);
+        QCOMPARE(p.SettingsBazeModeMessage->GetTeamColorOperate(), 1);
+    }
+
     void bonusIntervalIsAlwaysStoredAsZero()
     {
         const auto t = DravikEditorTable(AptTulex);

@@ -165,6 +165,31 @@ private slots:
         QCOMPARE(p.WhoKillByWiFi, 3);
     }
 
+    // Apply in arsenal mode also stores the respawn, base, control-point
+    // and bomb pages.
+    void applyOnOnePageRewritesEveryOther()
+    {
+        TQVParams p(7);
+        p.ActiveQVMode = qvmAmmoMode;
+        TDeviceEditValues v;
+        LoadQVSettings(p, v, false);
+        v.Set("edtRespawnModeMessage_CpHealth", 17);
+        v.Set("edtBazeMode_SendBazeActivationTime", 18);
+        v.Set("edtControlPointMode_CpHealth", 19);
+        v.Set("edtBombMode_DeactivateTeamHealth", 500);
+        v.Set("speBombMode_DelayExplosion_Min", 2);
+        v.Set("speBombMode_DelayExplosion_Sec", 30);
+        v.Set("edtAmmoMode_SendAmmoTime", 20);
+        ApplyQVSettings(v, p);
+        QCOMPARE(int(p.ActiveQVMode), 4);
+        QCOMPARE(p.SettingsRespawnModeMessage->GetCpHealth(), 17);
+        QCOMPARE(p.SettingsBaseModeMessage->GetSendBazeActivationTime(), 18);
+        QCOMPARE(p.SettingsControlPointModeMessage->GetCpHealth(), 19);
+        QCOMPARE(p.SettingsBombeModeMessage->GetDeactivateTeamHealth(), 500);
+        QCOMPARE(p.SettingsBombeModeMessage->GetDelayedTimer(), 150);
+        QCOMPARE(p.SettingsAmmoModeMessage->GetSendAmmoTime(), 20);
+    }
+
     void codesWithoutButton()
     {
         TQVParams p(1);
