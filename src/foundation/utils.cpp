@@ -78,11 +78,13 @@ const std::array<const char *, DamageCodeCount> DamageMilesNames = {
 
 // The platform's comma text: items split at commas and at characters up to
 // blank; a double-quoted item may hold either, "" standing for one quote.
+// A NUL counts as a blank: every character either ends or joins an item, so
+// each round of the loop moves on (a NUL once stopped it for ever).
 QStringList splitCommaText(const QString &AText)
 {
     QStringList items;
     const int n = int(AText.size());
-    auto isBlank = [&](int i) { return i < n && AText[i].unicode() >= 1 && AText[i].unicode() <= ' '; };
+    auto isBlank = [&](int i) { return i < n && AText[i].unicode() <= ' '; };
     int i = 0;
     while (isBlank(i))
         ++i;

@@ -301,6 +301,10 @@ void TestUtils::rectText_data()
     QTest::newRow("empty item between commas") << "1,,3,4" << 1 << 0 << 3 << 4;
     QTest::newRow("quoted") << "\"7\",8" << 7 << 8 << 0 << 0;
     QTest::newRow("negative") << "[-8,-8,100,50]" << -8 << -8 << 100 << 50;
+    // A NUL once held the split in one place for ever while it grew.
+    QTest::newRow("NUL between items") << (QStringLiteral("1") + QChar(0) + QStringLiteral("2")) << 1 << 2 << 0 << 0;
+    QTest::newRow("NUL alone") << QString(QChar(0)) << 0 << 0 << 0 << 0;
+    QTest::newRow("NUL after comma") << (QStringLiteral("3,") + QChar(0) + QStringLiteral(",4")) << 3 << 0 << 4 << 0;
 }
 
 void TestUtils::rectText()

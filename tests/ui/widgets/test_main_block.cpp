@@ -152,6 +152,42 @@ private slots:
         QVERIFY(next.tryLock(0));
     }
 
+    // Hand-edited window settings once kept the program from ever showing
+    // its window: a NUL looped the bounds' split for ever, and bounds of
+    // 2^31 asked for a backing store of terabytes.
+    void damagedWindowSettingsStillShowTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QSize>("size");
+        // Bounds "1", "2": the designed size at (1, 2).
+        QTest::newRow("NUL in the bounds")
+            << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=1\0" "2\r\n", 44) << QSize(1024, 700);
+        // The whole offscreen screen, 800 x 800.
+        QTest::newRow("bounds beyond any screen")
+            << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=[5,5,2147483647,2147483647]\r\n")
+            << QSize(800, 800);
+    }
+    void damagedWindowSettingsStillShowTheWindow()
+    {
+        QFETCH(QByteArray, profile);
+        QFETCH(QSize, size);
+        QFile f(dir() + QStringLiteral("tulex.conf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(profile);
+        f.close();
+        QSize shownSize;
+        AnswerNextWindow(QStringLiteral("MainForm"), [&](QWidget *w) {
+            shownSize = w->size();
+            AnswerNextWindow(QStringLiteral("MessageDlgEx"), [](QWidget *d) { clickIn(d, QStringLiteral("Yes")); });
+            w->close();
+        });
+        int rc = -1;
+        const QStringList lines = runAndLog({}, &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(shownSize, size);
+        QCOMPARE(lines.last(), QStringLiteral("Exit application"));
+    }
+
     void cancelledLoginCreatesNoMainWindow()
     {
         TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QStringLiteral("op"));
