@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <cstring>
 
@@ -55,13 +56,18 @@ QString Pointer(const void *APtr)
 struct TFileLogger::TData
 {
     QFile File;
+    qint64 Size = 0;
+    qint64 MaxSize = TFileLogger::cMaxFileSize;
+    bool Full = false;
 };
 
-std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName)
+std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName, qint64 AMaxSize)
 {
     std::shared_ptr<TFileLogger> logger(new TFileLogger);
     logger->FData = std::make_unique<TData>();
-    QFile &f = logger->FData->File;
+    TData &d = *logger->FData;
+    d.MaxSize = AMaxSize;
+    QFile &f = d.File;
     const QFileInfo info(AFileName);
     QDir().mkpath(info.absolutePath());
     f.setFileName(AFileName);
@@ -71,6 +77,10 @@ std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName)
         f.write("\xEF\xBB\xBF", 3);
         f.flush();
     }
+    d.Size = f.size();
+    // A file that reached the limit in an earlier run already ends with
+    // the line that says so.
+    d.Full = d.Size >= d.MaxSize;
     return logger;
 }
 
@@ -81,11 +91,21 @@ TFileLogger::~TFileLogger()
 
 void TFileLogger::WriteLine(const QString &AText)
 {
-    if (!FData || !FData->File.isOpen())
+    if (!FData || !FData->File.isOpen() || FData->Full)
         return;
-    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + AText + QStringLiteral("\r\n");
-    FData->File.write(line.toUtf8());
+    const QString stamp = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz "));
+    QByteArray line = (stamp + AText + QStringLiteral("\r\n")).toUtf8();
+    // A peer can make the log grow many times faster than its traffic; the
+    // disk is shared with the statistics and the fiscal log.
+    if (FData->Size + line.size() > FData->MaxSize) {
+        FData->Full = true;
+        line = (stamp + QStringLiteral("Log file size limit of %1 bytes reached; no more lines are written.\r\n")
+                            .arg(FData->MaxSize))
+                   .toUtf8();
+    }
+    FData->File.write(line);
     FData->File.flush();
+    FData->Size += line.size();
 }
 
 void TFileLogger::Close()
@@ -458,6 +478,30 @@ TTCPListener::TTCPListener()
 {
     FGeneralLogName = QStringLiteral("LogTCP.txt");
     QObject::connect(FTCPServer.get(), &QTcpServer::newConnection, FTCPServer.get(), [this] { AcceptPending(); });
+    // An accept that fails (no file handle left) pauses the server; the
+    // peer stays in the backlog, so accepting resumes a little later instead
+    // of at once, and goes on once handles are free again.
+    FResumeTimer = std::make_unique<QTimer>();
+    FResumeTimer->setSingleShot(true);
+    FResumeTimer->setInterval(cAcceptRetryMs);
+    QObject::connect(FResumeTimer.get(), &QTimer::timeout, FTCPServer.get(), [this] {
+        if (FTCPServer->isListening())
+            FTCPServer->resumeAccepting();
+    });
+    QObject::connect(FTCPServer.get(), &QTcpServer::acceptError, FTCPServer.get(),
+                     [this](QAbstractSocket::SocketError) { AcceptFailed(); });
+}
+
+void TTCPListener::AcceptFailed()
+{
+    // One line per run of failures, not one per retry.
+    if (!FAcceptFailing)
+        GetLogFile()->WriteError(QStringLiteral("%1: accept failed on port %2: %3; retrying")
+                                     .arg(QLatin1String(ClassName()))
+                                     .arg(Port())
+                                     .arg(FTCPServer->errorString()));
+    FAcceptFailing = true;
+    FResumeTimer->start();
 }
 
 TTCPListener::~TTCPListener()
@@ -481,6 +525,8 @@ void TTCPListener::Start()
 void TTCPListener::Stop()
 {
     // Like the server socket it stands for, stopping closes its clients.
+    FResumeTimer->stop();
+    FAcceptFailing = false;
     FTCPServer->close();
     const auto conns = FConnections;
     for (const auto &conn : conns)
@@ -508,6 +554,7 @@ void TTCPListener::SetActive(bool AValue)
 void TTCPListener::AcceptPending()
 {
     while (QTcpSocket *socket = FTCPServer->nextPendingConnection()) {
+        FAcceptFailing = false;
         auto conn = TTCPProtoConnection::Create(socket);
         conn->FOnSocketGone = [this](TTCPProtoConnection *AConn) { SocketGone(AConn); };
         FConnections.append(conn);

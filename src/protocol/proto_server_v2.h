@@ -24,6 +24,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace tlx {
 
@@ -66,13 +67,17 @@ public:
 };
 
 // A protocol log: UTF-8, a byte-order mark when the file is new, lines
-// appended as "hh:mm:ss.zzz text" with CR LF.
+// appended as "hh:mm:ss.zzz text" with CR LF. A line that would take the file
+// beyond its size limit is replaced by one last line saying so; nothing is
+// written after it.
 class TFileLogger final : public ILogger
 {
 public:
+    static constexpr qint64 cMaxFileSize = 64 * 1024 * 1024;
+
     // Creates the folder when missing and opens (or creates) the file.
     // Throws Exception with the system's text when the file cannot be opened.
-    static std::shared_ptr<TFileLogger> Create(const QString &AFileName);
+    static std::shared_ptr<TFileLogger> Create(const QString &AFileName, qint64 AMaxSize = cMaxFileSize);
     ~TFileLogger() override;
 
     void WriteLine(const QString &AText) override;
@@ -291,11 +296,17 @@ public:
     bool Active() const;
     void SetActive(bool AValue);
 
+    // Wait before accepting again after a failed accept.
+    static constexpr int cAcceptRetryMs = 100;
+
 private:
     void AcceptPending();
+    void AcceptFailed();
     void SocketGone(TTCPProtoConnection *AConn);
 
     std::unique_ptr<QTcpServer> FTCPServer;
+    std::unique_ptr<QTimer> FResumeTimer;
+    bool FAcceptFailing = false;
     uint16_t FPort = 0;
     QHostAddress FAddress;
     QList<std::shared_ptr<TTCPProtoConnection>> FConnections;

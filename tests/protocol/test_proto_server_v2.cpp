@@ -14,6 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
 using namespace tlx;
 
 namespace {
@@ -151,6 +158,7 @@ private slots:
 
     void fileLoggerBomOnce();
     void fileLoggerCannotOpen();
+    void fileLoggerStopsAtItsSizeLimit();
 
     void tcpFramesAcrossReads();
     void tcpOversizedClosesAndLogs();
@@ -160,6 +168,7 @@ private slots:
     void tcpCloseReportedAtOnce_data();
     void tcpCloseReportedAtOnce();
     void tcpUnsentDataIsBounded();
+    void tcpAcceptResumesAfterHandlesRunOut();
 
 private:
     QTemporaryDir FHome;
@@ -612,5 +621,66 @@ void TestProtoServerV2::tcpUnsentDataIsBounded()
     QVERIFY(frames > 0);
 }
 
+
+// A burst that uses up the file handles once stopped TCP for good: the
+// server paused on its accept error and never resumed.
+void TestProtoServerV2::tcpAcceptResumesAfterHandlesRunOut()
+{
+    TTcpFixture t(FHome.path() + QStringLiteral("/tcp7"));
+    QVERIFY(t.Listener.Active());
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 1024);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    // The peer is in the backlog before the last handle goes.
+    t.Client.connectToHost(QHostAddress::LocalHost, t.Listener.Port());
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+        filler.push_back(fd);
+    QTest::qWait(300);
+    const qsizetype acceptedWhileFull = t.Accepted.size();
+    for (int fd : filler)
+        ::close(fd);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    QCOMPARE(acceptedWhileFull, 0);
+
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    QVERIFY(t.Client.waitForConnected(2000));
+    t.Send(Frame(1, Hex("0805")));
+    QTRY_COMPARE(t.Disp->Calls, QStringList{"1 {\"device_id\":5}"});
+    // And the next peer is taken at once.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, t.Listener.Port());
+    QTRY_COMPARE(t.Accepted.size(), 2);
+}
+
+// A peer sending tiny frames once wrote some 56 bytes of log per byte
+// received, without end.
+void TestProtoServerV2::fileLoggerStopsAtItsSizeLimit()
+{
+    QCOMPARE(TFileLogger::cMaxFileSize, qint64(67108864));
+    const QString name = FHome.path() + QStringLiteral("/capped/p.txt");
+    {
+        // BOM 3 + two lines of 13 + 10 + 2 = 53; the third would pass 60.
+        auto log = TFileLogger::Create(name, 60);
+        log->WriteLine(QStringLiteral("0123456789"));
+        log->WriteLine(QStringLiteral("abcdefghij"));
+        log->WriteLine(QStringLiteral("klmnopqrst"));
+        log->WriteLine(QStringLiteral("never"));
+    }
+    {
+        // Reopened beyond its limit: it stays as it is.
+        auto log = TFileLogger::Create(name, 60);
+        log->WriteLine(QStringLiteral("nor this"));
+    }
+    QString text = QString::fromUtf8(ReadFile(name).mid(3));
+    text.replace(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "),
+                                    QRegularExpression::MultilineOption),
+                 QStringLiteral("T "));
+    QCOMPARE(text, QStringLiteral("T 0123456789\r\nT abcdefghij\r\n"
+                                  "T Log file size limit of 60 bytes reached; no more lines are written.\r\n"));
+}
 QTEST_GUILESS_MAIN(TestProtoServerV2)
 #include "test_proto_server_v2.moc"

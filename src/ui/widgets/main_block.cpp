@@ -6,6 +6,7 @@
 #include "foundation/logs_tools.h"
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
+#include "foundation/utils.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/dialogs.h"
@@ -118,6 +119,8 @@ int RunMainBlock(const TProgramHooks &AHooks)
 
 int RunProgram(const TProgramHooks &AHooks)
 {
+    // Before any socket or log is opened: each device stream holds a file.
+    RaiseOpenFileLimit();
     // The program's own units, in order: fonts, access levels (reads the
     // password file), version, exception tracking.
     InstallFonts();

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 using namespace tlx;
@@ -279,6 +280,26 @@ private slots:
         QCOMPARE(rc, 0);
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"ERROR: Error MainForm", "Exit application"}));
         QVERIFY(!anyMainFormAlive());
+    }
+
+    // Last: the whole start-up frees what the other cases share.
+    void startUpRaisesTheOpenFileLimit()
+    {
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        if (old.rlim_max < 300)
+            QSKIP("the hard limit leaves no room to lower the soft one");
+        rlimit low = old;
+        low.rlim_cur = 256;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        // A second copy: the start-up ends right after the lock.
+        QLockFile first(InstanceLockFileName());
+        QVERIFY(first.tryLock(0));
+        QCOMPARE(RunProgram({}), 0);
+        rlimit after{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &after), 0);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        QCOMPARE(after.rlim_cur, old.rlim_max);
     }
 };
 
