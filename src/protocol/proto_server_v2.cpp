@@ -53,6 +53,25 @@ QString Pointer(const void *APtr)
 
 // --- TFileLogger ------------------------------------------------------------
 
+namespace {
+TProtoLogClock &LogClock()
+{
+    static TProtoLogClock clock;
+    return clock;
+}
+} // namespace
+
+void SetProtoLogClock(TProtoLogClock AClock)
+{
+    LogClock() = std::move(AClock);
+}
+
+qint64 ProtoLogNow()
+{
+    const TProtoLogClock &clock = LogClock();
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 struct TFileLogger::TData
 {
     QFile File;
@@ -93,7 +112,7 @@ void TFileLogger::WriteLine(const QString &AText)
 {
     if (!FData || !FData->File.isOpen() || FData->Full)
         return;
-    const QString stamp = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz "));
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(ProtoLogNow()).time().toString(QStringLiteral("hh:mm:ss.zzz "));
     QByteArray line = (stamp + AText + QStringLiteral("\r\n")).toUtf8();
     // A peer can make the log grow many times faster than its traffic; the
     // disk is shared with the statistics and the fiscal log.
@@ -442,7 +461,7 @@ void TBaseListener::OpenConnectionLog(const IProtoConnection &AConn)
 {
     if (!FLogEnabled)
         return;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ProtoLogNow());
     const uint32_t ip = AConn->GetRemoteIP();
     const QString name = now.toString(QStringLiteral("yyMMdd_hhmmss"))
                          + QStringLiteral("_%1_%2_%3_%4_%5.log")

@@ -66,6 +66,13 @@ public:
     virtual void Close() = 0;
 };
 
+// The wall clock of the protocol logs (their time stamps and the names of
+// the connection logs), in milliseconds since the epoch. Tests set a clock
+// of their own; an empty one restores the system's.
+using TProtoLogClock = std::function<qint64()>;
+void SetProtoLogClock(TProtoLogClock AClock);
+qint64 ProtoLogNow();
+
 // A protocol log: UTF-8, a byte-order mark when the file is new, lines
 // appended as "hh:mm:ss.zzz text" with CR LF. A line that would take the file
 // beyond its size limit is replaced by one last line saying so; nothing is
