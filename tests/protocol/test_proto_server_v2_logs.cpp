@@ -285,6 +285,8 @@ void TestProtoServerV2Logs::PlaySession(const QString &ALogDir)
         a.Data(Frame(1001, ap->ToByteArray()));
         ap->SetNet(QByteArray("bad \xFF\xC3( \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF \xE2\x82 end", 26));
         a.Data(Frame(1002 - 1, ap->ToByteArray()));
+        ap->SetNet("\xEF\xBB\xBF" "BOM, U+FFFE \xEF\xBF\xBE, U+10FFFF \xF4\x8F\xBF\xBF");
+        a.Data(Frame(1001, ap->ToByteArray()));
         Advance(host, 61);
     }
     // An unknown command, one that does not parse, several in one datagram.
