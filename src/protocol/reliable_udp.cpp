@@ -200,7 +200,11 @@ void TReliableUdp::Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader
     const quint16 c = AHeader.Seq;
 
     if (FUDPLogEnabled)
-        peer.RudpLog(QStringLiteral("UDP Recv: C = %1 S = %2 Data = %3").arg(c).arg(AHeader.Ack).arg(DumpDatagram(AData)));
+        if (ILogger *log = peer.RudpLogger()) {
+            TLogLine line(*log);
+            line << "UDP Recv: C = " << c << " S = " << AHeader.Ack << " Data = ";
+            AppendDump(line, AData.constData(), AData.size());
+        }
 
     if (AHeader.Flags & rudp::FlagRst) {
         if (FUDPLogEnabled)
@@ -310,10 +314,11 @@ void TReliableUdp::SendPass(TRudpPeer &APeer, quint32 ANow)
                           .arg(sent.Sent)
                           .arg(DumpDatagram(datagram)));
     else if (FUDPLogEnabled)
-        APeer.RudpLog(QStringLiteral("UDP Send: C = %1 S = %2 Data = %3")
-                          .arg(APeer.FClientSeq)
-                          .arg(APeer.FServerSeq)
-                          .arg(DumpDatagram(datagram)));
+        if (ILogger *log = APeer.RudpLogger()) {
+            TLogLine line(*log);
+            line << "UDP Send: C = " << APeer.FClientSeq << " S = " << APeer.FServerSeq << " Data = ";
+            AppendDump(line, datagram.constData(), datagram.size());
+        }
     APeer.FAckSendNeeded = false;
 }
 
@@ -490,6 +495,13 @@ QString TReliableUdp::DumpDatagram(const QByteArray &AData)
     if (payload > 0)
         out += QStringLiteral(" (payload %1 bytes)").arg(payload);
     return out;
+}
+
+void TReliableUdp::AppendDump(TLogLine &ALine, const char *AData, qsizetype ALength)
+{
+    ALine.Hex(AData, std::min<qsizetype>(ALength, rudp::HeaderSize));
+    if (ALength > rudp::HeaderSize)
+        ALine << " (payload " << (ALength - rudp::HeaderSize) << " bytes)";
 }
 
 quint32 MonotonicTick32()

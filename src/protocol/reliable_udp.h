@@ -9,6 +9,8 @@
 // as long as anyone holds them.
 // Single-threaded: every call is made on the thread that owns the host.
 
+#include "protocol/proto_server_v2.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -112,12 +114,27 @@ protected:
     virtual void RudpReceived(const char *AData, int ALen) = 0;
     // A line for the peer's own log (when it has one).
     virtual void RudpLog(const QString &ALine) = 0;
+    // The log that the frequent lines are built in, in place; null when the
+    // peer has none. By default they reach RudpLog as text.
+    virtual ILogger *RudpLogger() { return &FTextLog; }
     // A datagram could not be sent; the bytes stay queued.
     virtual void RudpSendError(int ACode) = 0;
 
 private:
     friend class TReliableUdp;
 
+    class TTextLog final : public ILogger
+    {
+    public:
+        explicit TTextLog(TRudpPeer &APeer) : FPeer(APeer) {}
+        void WriteLine(const QString &ALine) override { FPeer.RudpLog(ALine); }
+        void Close() override {}
+
+    private:
+        TRudpPeer &FPeer;
+    };
+
+    TTextLog FTextLog{*this};
     TRudpAddress FPeerAddr;
     quint16 FServerSeq;
     quint16 FClientSeq;
@@ -214,6 +231,7 @@ public:
     // The header in hexadecimal and the payload only by its length: stream
     // bytes may carry network passwords, which no log shows.
     static QString DumpDatagram(const QByteArray &AData);
+    static void AppendDump(TLogLine &ALine, const char *AData, qsizetype ALength);
 
 private:
     class TScope;

@@ -43,6 +43,7 @@ protected:
     qint32 &RudpSendDataLen() override { return FSendDataLen; }
     void RudpReceived(const char *AData, int ALen) override;
     void RudpLog(const QString &ALine) override;
+    ILogger *RudpLogger() override { return FLogger.get(); }
     void RudpSendError(int ACode) override;
 
 private:
