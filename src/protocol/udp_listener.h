@@ -51,7 +51,11 @@ private:
     TUDPListener *FListener;
 };
 
-class TUDPListener : public QObject, public TBaseListener, private IRudpHost, private IRudpTransport
+class TUDPListener : public QObject,
+                     public TBaseListener,
+                     private IRudpHost,
+                     private IRudpTransport,
+                     private IRudpReceiver
 {
     Q_OBJECT
 
@@ -105,6 +109,7 @@ private:
     TRudpSendResult SendData(const QByteArray &ADatagram, const TRudpAddress &ATo) override;
     TRudpSendResult SendDiscovery(const QByteArray &ADatagram, const TRudpAddress &ATo) override;
     void ArmTimer(qint32 AMs) override;
+    TRead ReadDatagram(QByteArray &AData, TRudpAddress &AFrom) override;
 
     TRudpTime FTime;
     TReliableUdp FEngine;
