@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (clang and its runtime libraries build the fuzz targets of fuzz/).
 # Idempotent: only missing packages are installed. Works as root or via sudo.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ PACKAGES=(
   libgl-dev zlib1g-dev
   protobuf-compiler
   xvfb xauth fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()
