@@ -181,8 +181,9 @@ void TUDPListener::ReadData()
 IRudpReceiver::TRead TUDPListener::ReadDatagram(QByteArray &AData, TRudpAddress &AFrom)
 {
     QUdpSocket &socket = *FDataSocket;
-    if (socket.state() != QAbstractSocket::BoundState || !socket.hasPendingDatagrams())
+    if (socket.state() != QAbstractSocket::BoundState)
         return rdEmpty;
+    // Read until the socket says it has nothing (no peek before each read).
     // One byte more than the largest datagram taken: a longer one comes in
     // cut to that size and is dropped whole (reading would truncate it
     // silently), without asking the system for its size first.
@@ -191,8 +192,17 @@ IRudpReceiver::TRead TUDPListener::ReadDatagram(QByteArray &AData, TRudpAddress 
     quint16 port = 0;
     const qint64 got = socket.readDatagram(AData.data(), AData.size(), &from, &port);
     if (got < 0) {
-        FEngine.ReceiveError(int(socket.error()), socket.errorString());
-        return rdEmpty;
+        switch (socket.error()) {
+        case QAbstractSocket::TemporaryError:
+            return rdEmpty;
+        case QAbstractSocket::ConnectionRefusedError:
+            // A peer's port that went away answered an earlier send; the
+            // datagrams behind that report are still to be read.
+            return rdSkipped;
+        default:
+            FEngine.ReceiveError(int(socket.error()), socket.errorString());
+            return rdEmpty;
+        }
     }
     if (got > rudp::MaxRecvDatagram) {
         FEngine.ReceiveError(EMSGSIZE, SystemText(EMSGSIZE));
@@ -294,7 +304,8 @@ void TUDPListener::ArmTimer(qint32 AMs)
     const int ms = FTime.TimerMs(AMs);
     if (ms < 0)
         FTimer.stop();
-    else
+    else if (!FTimer.isActive() || FTimer.remainingTime() != ms)
+        // Most passes leave the deadline where it was.
         FTimer.start(ms);
 }
 
