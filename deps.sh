@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (clang and its runtime libraries build the fuzz targets of fuzz/).
 # Idempotent: only missing packages are installed. Works as root or via sudo.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   gstreamer1.0-plugins-good
   espeak-ng sox lame
+  clang libclang-rt-14-dev
 )
 
 missing=()

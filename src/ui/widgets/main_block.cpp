@@ -7,6 +7,7 @@
 #include "foundation/settings_manager.h"
 #include "foundation/sound_tree_control.h"
 #include "foundation/translate_language.h"
+#include "foundation/utils.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/dialogs.h"
@@ -120,6 +121,8 @@ int RunMainBlock(const TProgramHooks &AHooks)
 
 int RunProgram(const TProgramHooks &AHooks)
 {
+    // Before any socket or log is opened: each device stream holds a file.
+    RaiseOpenFileLimit();
     // The program's own units, in order: fonts, access levels (reads the
     // password file), version, exception tracking.
     InstallFonts();

@@ -38,6 +38,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -575,10 +576,15 @@ void TMainForm::LoadWindowBounds()
         r.Left = 0;
     if (r.Top < 0 || r.Top > screen.height())
         r.Top = 0;
-    if (r.Right == 0)
-        r.Right = r.Left + current.width();
-    if (r.Bottom == 0)
-        r.Bottom = r.Top + current.height();
+    // A hand-edited size must not ask for a backing store larger than any
+    // screen (terabytes for [5,5,2147483647,2147483647]): a stored side is
+    // fitted to the available screen before it is applied.
+    const QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    auto fitted = [](int AStart, int AEnd, int AAvail) {
+        return AAvail > 0 ? int(std::min<qint64>(qint64(AEnd), qint64(AStart) + AAvail)) : AEnd;
+    };
+    r.Right = r.Right == 0 ? r.Left + current.width() : fitted(r.Left, r.Right, avail.width());
+    r.Bottom = r.Bottom == 0 ? r.Top + current.height() : fitted(r.Top, r.Bottom, avail.height());
     if (r.Right > r.Left && r.Bottom > r.Top) {
         FFormBoundsRect = r.ToQRect();
         setGeometry(FFormBoundsRect);
