@@ -1,9 +1,16 @@
 // The kit editor against simulated kits on 127.0.0.1, through the
 // program's device server and kit manager: the volume preview reaches the
 // kit of the shown set at once, a team's set sends nothing, and the state
-// column follows a kit that connects and drops.
+// column follows a kit that connects and drops. And the road from the
+// scenario editor: team sets edited in this window, saved with the
+// scenario, reach the team's kits when their settings are sent.
 
 #include "devsim/simulator.h"
+#include "foundation/utils.h"
+#include "foundation/widgets/modal_answer.h"
+#include "foundation/widgets/spin_edit.h"
+#include "game/engine_play_station.h"
+#include "game/tagger_commands.h"
 #include "game/fake_main_form.h"
 #include "game/game_fixture.h"
 #include "game/manager_tagers.h"
@@ -12,6 +19,12 @@
 #include "protocol/tagger_proto.h"
 #include "ui/widgets/adaptor_controls.h"
 #include "ui/widgets/frm_complect_edit.h"
+#include "ui/widgets/scenariy_editor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QtTest>
 
@@ -51,6 +64,7 @@ private slots:
         FreeSettingManagers();
     }
     void volumePreviewAndOnlineState();
+    void teamSetsFromTheScenarioEditorReachTheKits();
 };
 
 void TestComplectEditDevsim::volumePreviewAndOnlineState()
@@ -122,6 +136,119 @@ void TestComplectEditDevsim::volumePreviewAndOnlineState()
     sim.reset();
     SetManagerTagers(nullptr);
     server->Stop();
+}
+
+void TestComplectEditDevsim::teamSetsFromTheScenarioEditorReachTheKits()
+{
+    TProgramHome home;
+    SetProgramMode(AptTulex);
+    QDir().mkpath(GetExeDir() + QStringLiteral("Scenarios"));
+    InstallComplectEditor();
+
+    // The scenario editor: red and yellow, team kit settings; its kit
+    // settings button opens this window on the red team's set.
+    TScenariyManager manager;
+    QString path;
+    {
+        TfrmScenariyEditor editor(&manager);
+        editor.edtScenariyName->setText(QStringLiteral("Команды"));
+        editor.cbxTeams[0]->setChecked(true);
+        editor.edtCommandNames[0]->setText(QStringLiteral("Красные"));
+        editor.cbxTeams[2]->setChecked(true);
+        editor.edtCommandNames[2]->setText(QStringLiteral("Желтые"));
+        editor.rbxComplectSetting[1]->setChecked(true);
+        bool answered = false;
+        AnswerNextWindow(QStringLiteral("formComplectEdit"), [&](QWidget *AWindow) {
+            auto *form = qobject_cast<TformComplectEdit *>(AWindow);
+            QVERIFY(form);
+            answered = true;
+            QCOMPARE(form->GetSelectedComplectParams()->ID(), -1);
+            auto health = [&] {
+                return dynamic_cast<TSpinEditIntegerComplectParam *>(
+                           form->ComplectParamComponentList().FindLine(cpt_DefaultHealth))
+                    ->SpinEdit();
+            };
+            health()->SetValue(150);
+            form->btnOkClick();
+            Select(*form, -4);
+            health()->SetValue(80);
+            form->btnOkClick();
+            form->btnCloseClick();
+        });
+        editor.btnScenariyComplectSettingClick();
+        CancelPendingAnswers();
+        QVERIFY(answered);
+        editor.btnScenariySaveClick();
+        QVERIFY(editor.GetSelectedScenariy());
+        path = editor.GetSelectedScenariy()->FileName();
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto healthOf = [&](const QByteArray &ASection) {
+        const qsizetype at = bytes.indexOf("[" + ASection + "]\r\n");
+        const qsizetype key = bytes.indexOf("\r\nDefault_Health=", at);
+        return at < 0 || key < 0 ? QByteArray() : bytes.mid(key + 17, bytes.indexOf("\r\n", key + 2) - key - 17);
+    };
+    QCOMPARE(healthOf("ComplectParams_-1"), QByteArray("150"));
+    QCOMPARE(healthOf("ComplectParams_-4"), QByteArray("80"));
+    QCOMPARE(healthOf("ComplectParams_0"), QByteArray("20"));
+
+    // Chosen for the game: the scene reads it from its file. Kits 1 and 2
+    // play red, kit 3 yellow.
+    FreeManagerProtoServer();
+    TManagerProtoServer *server = GetManagerProtoServer();
+    server->SetAddress(Local);
+    server->SetUDPDataPort(0);
+    server->SetDiscoveryPort(0);
+    server->SetTCPDataPort(0);
+    server->UDPListener().SetUDPLogEnabled(false);
+    TFakeMainForm mainForm;
+    TTLXScene scene;
+    mainForm.FScene = &scene;
+    TScenariy chosen(path);
+    chosen.LoadScenariy(false);
+    scene.SetScenariy(chosen);
+    TTLXPlayer *player = nullptr;
+    scene.PlayerList()->AddPlayer(1, CtRed, player);
+    scene.PlayerList()->AddPlayer(2, CtRed, player);
+    scene.PlayerList()->AddPlayer(3, CtYellow, player);
+    TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
+    SetManagerTagers(&kits);
+    server->Start();
+    TSimFleetConfig config;
+    config.Kits = {1, 2, 3};
+    config.Server = Local;
+    config.UdpPort = server->UDPDataPort();
+    config.TcpPort = server->TCPDataPort();
+    config.AllOverTcp = true;
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    config.Time = TRudpTime::Accelerated(2);
+    auto sim = std::make_unique<TSimulator>(config);
+    sim->Start();
+    QTRY_VERIFY_WITH_TIMEOUT(kits.GetTagerComplect(1)->Online() && kits.GetTagerComplect(2)->Online()
+                                 && kits.GetTagerComplect(3)->Online(),
+                             5000);
+
+    // What the start dispatch sends each player with a team.
+    for (int id : {1, 2, 3}) {
+        TTLXPlayer *p = nullptr;
+        QVERIFY(scene.PlayerList()->GetPlayer(id, p));
+        SendColorAndSettingsToTagger(id, CommandTypeToTeamColor(p->CommandType()));
+    }
+    const std::pair<int, int> expected[] = {{1, 150}, {2, 150}, {3, 80}};
+    for (const auto &[id, health] : expected) {
+        TSimDevice *kit = sim->Find(TSimKind::Kit, id);
+        QTRY_VERIFY_WITH_TIMEOUT(kit->LastReceived(2), 5000);
+        const auto settings = std::dynamic_pointer_cast<TSettingsTulex25Message>(kit->LastReceived(2));
+        QVERIFY(settings);
+        QCOMPARE(settings->GetDefaultHealth(), health);
+    }
+    sim.reset();
+    SetManagerTagers(nullptr);
+    server->Stop();
+    ScenariySettingsEditors() = {};
 }
 
 QTEST_MAIN(TestComplectEditDevsim)
