@@ -42,6 +42,21 @@ namespace {
 
 constexpr int kGap = 5;
 
+// The state picture as drawn: a disabled label would grey it out, and the
+// disabled state has a picture of its own.
+class TPictureLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, pixmap());
+    }
+};
+
 class TAccessibleAdaptorCheckBox : public QAccessibleWidget
 {
 public:
@@ -97,7 +112,7 @@ TAdaptorCheckBoxControl::TAdaptorCheckBoxControl(QWidget *AOwner)
     pal.setColor(QPalette::Window, QColor(51, 49, 50));
     setPalette(pal);
 
-    fImage = new QLabel(this);
+    fImage = new TPictureLabel(this);
     fImage->setObjectName(QStringLiteral("fImage"));
     fImage->setGeometry(0, 0, 45, 45);
     fImage->setAttribute(Qt::WA_TranslucentBackground);

@@ -8,10 +8,12 @@
 #include "foundation/widgets/fonts_manager.h"
 #include "game/scenariy_manager.h"
 #include "support_shell.h"
+#include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/condition_end_game_custom_frame.h"
 #include "ui/widgets/scenariy_editor.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QtTest>
@@ -84,6 +86,20 @@ private slots:
         QVERIFY(all.height() >= 180 + 110 + 110 + 80 + 140 + 80 + 80 + 80 + 180);
         if (!dir.isEmpty())
             QVERIFY(all.save(dir + QStringLiteral("/editor_6_all_frames.png")));
+
+        // A failed check: the control points' row is active without a number.
+        editor.cbxKTKelmo[0]->SetChecked(false);
+        editor.cbxKTKelmo[2]->SetChecked(false);
+        QPixmap warned;
+        tlx::testing::AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&](QWidget *w) {
+            warned = editor.grab();
+            w->close();
+        });
+        QVERIFY(!editor.ValidateScenariy());
+        QVERIFY(!editor.imgScenariyKTKelmoWarning->isHidden());
+        QCOMPARE(editor.pgcScenariyWizard->currentWidget(), editor.tbsScenariyDevices);
+        if (!dir.isEmpty())
+            QVERIFY(warned.save(dir + QStringLiteral("/editor_7_warning.png")));
     }
 };
 
