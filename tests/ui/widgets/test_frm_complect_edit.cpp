@@ -153,6 +153,7 @@ private slots:
     void hostageLocksFollowTheShownSet();
     void stateColumnFollowsTheKits();
     void closeKeepsNothingUnapplied();
+    void keyboardMovesOfATrackBarAreAppliedUnreported();
 };
 
 void TestComplectEdit::linesOfBothModesInOrder_data()
@@ -562,6 +563,19 @@ void TestComplectEdit::closeKeepsNothingUnapplied()
     QCOMPARE(form->result(), int(QDialog::Rejected));
     QVERIFY(!form->isVisible());
     QCOMPARE(scenariy.ComplectParams().GetComplectParams(0).DefaultHealth_ComplectParams->OrigValue(), 20.0);
+}
+
+void TestComplectEdit::keyboardMovesOfATrackBarAreAppliedUnreported()
+{
+    TScenariy scenariy;
+    auto form = Open(scenariy, AptTulex, 9);
+    auto *ir = LineAs<TTrackBarComplectParam>(*form, cpt_IrStrength);
+    QCOMPARE(ir->TrackBar()->value(), 60);
+    QTest::keyClick(ir->TrackBar(), Qt::Key_Left);
+    QCOMPARE(ir->TrackBar()->value(), 59);
+    QVERIFY(!form->btnOk->isEnabled()); // no change report
+    form->btnOkClick();
+    QCOMPARE(scenariy.ComplectParams().GetComplectParams(9).IrStrength_ComplectParams->OrigValue(), 59.0);
 }
 
 QTEST_MAIN(TestComplectEdit)
