@@ -917,10 +917,9 @@ void TformComplectEdit::ComplectParamChange(TCustomComplectParam *Sender)
     if (param) {
         for (const TClipPair &pair : ClipPairs()) {
             if (param->ParamType() == pair.CheckBox) {
-                if (TCustomComplectParam *count = fComplectParamComponentList->FindLine(pair.Count)) {
-                    auto *box = static_cast<TCheckBoxComplectParam *>(Sender);
+                auto *box = dynamic_cast<TCheckBoxComplectParam *>(Sender);
+                if (TCustomComplectParam *count = fComplectParamComponentList->FindLine(pair.Count); count && box)
                     count->SetEnabled(!box->CheckBox()->isChecked());
-                }
                 break;
             }
             if (param->ParamType() == pair.Count) {
