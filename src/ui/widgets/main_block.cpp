@@ -17,6 +17,7 @@
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "protocol/manager_proto_server.h"
+#include "ui/widgets/frm_complect_edit.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -141,6 +142,8 @@ int RunProgram(const TProgramHooks &AHooks)
     // profile assigns its files: it must be reachable before that.
     InstallSoundPlatform();
     SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
+    // The settings editors that the scenario editor's buttons open.
+    InstallComplectEditor();
 
     const int rc = RunMainBlock(AHooks);
 

@@ -11,6 +11,7 @@
 #include "foundation/widgets/form_utils.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
