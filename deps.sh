@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   gstreamer1.0-plugins-good
   espeak-ng sox lame
+  poppler-utils
 )
 
 missing=()
