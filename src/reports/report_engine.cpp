@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <map>
 
@@ -54,8 +55,8 @@ public:
 
     [[noreturn]] void Fail(const QString &AKey, const QString &AWhat) const
     {
-        throw EReportError(QStringLiteral("Report template \"%1\": %2: %3")
-                               .arg(FFileName, AKey.isEmpty() ? FPath : FPath + u'.' + AKey, AWhat));
+        throw EReportError(
+            QStringLiteral("Report template \"%1\": %2: %3").arg(FFileName, AKey.isEmpty() ? FPath : Path(AKey), AWhat));
     }
     QString Path(const QString &AKey) const { return FPath.isEmpty() ? AKey : FPath + u'.' + AKey; }
 
@@ -574,6 +575,7 @@ private:
         QPainter &p = *FPainter;
         const QRectF box = AObject.Box.translated(AOrigin);
         p.save();
+        const auto restore = qScopeGuard([&p] { p.restore(); });
         switch (AObject.Kind) {
         case TReportObjectKind::Line:
             p.setPen(QPen(AObject.FrameColor.isValid() ? AObject.FrameColor : QColor(Qt::black), AObject.FrameWidth));
@@ -594,7 +596,6 @@ private:
             drawFrame(AObject, box);
             break;
         }
-        p.restore();
         for (const auto &child : AObject.Children())
             drawObject(*child, AOrigin);
     }
