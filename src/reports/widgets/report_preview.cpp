@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -41,7 +42,7 @@ void keepPrintZoomAndPages(QPrintPreviewDialog &ADialog)
         if (modes.contains(action->objectName()))
             hide << action;
         QActionGroup *group = action->actionGroup();
-        if (group && group->actions().size() == 2 && group->isExclusive()
+        if (group && group->actions().size() == 2 && action->isCheckable()
             && !group->actions().first()->objectName().startsWith(QStringLiteral("fit")))
             hide << action;
     }
@@ -56,6 +57,10 @@ void keepPrintZoomAndPages(QPrintPreviewDialog &ADialog)
 
 } // namespace
 
+namespace {
+bool isLandscape(const TPreparedPage &APage) { return APage.Size.width() > APage.Size.height(); }
+} // namespace
+
 void PrintReportPages(QPrinter &APrinter, const TPreparedReport &APages)
 {
     if (APages.isEmpty())
@@ -68,12 +73,24 @@ void PrintReportPages(QPrinter &APrinter, const TPreparedReport &APages)
     QPainter painter;
     if (!painter.begin(&APrinter))
         return;
+    // A printer takes a new page size between pages; the preview keeps the
+    // first one, and a page of the other orientation is turned to fit it.
+    const bool sizePerPage = APrinter.paintEngine() && APrinter.paintEngine()->type() == QPaintEngine::Pdf;
     for (int i = 0; i < APages.size(); ++i) {
         if (i > 0) {
-            APrinter.setPageLayout(layoutOf(APages[i]));
+            if (sizePerPage)
+                APrinter.setPageLayout(layoutOf(APages[i]));
             APrinter.newPage();
         }
-        RenderPreparedPage(painter, APages[i]);
+        if (!sizePerPage && isLandscape(APages[i]) != isLandscape(APages.first())) {
+            painter.save();
+            painter.translate(APrinter.width(), 0);
+            painter.rotate(90);
+            RenderPreparedPage(painter, APages[i]);
+            painter.restore();
+        } else {
+            RenderPreparedPage(painter, APages[i]);
+        }
     }
     painter.end();
 }

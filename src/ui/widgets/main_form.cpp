@@ -8,11 +8,14 @@
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "game/control_statistic_box.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
+#include "reports/report_general_statistic.h"
+#include "reports/report_individual_statistic_data_module.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,10 +23,12 @@
 #include <QHBoxLayout>
 #include <QScopeGuard>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -99,16 +104,53 @@ void TMainForm::BuildLayout()
     splitter->addWidget(Panel81->parentWidget());
     splitter->addWidget(pnlSystemEvents->parentWidget());
     splitter->addWidget(Panel7->parentWidget());
-    auto *layout = new QHBoxLayout(central);
+    auto *layout = new QVBoxLayout(central);
+    BuildReportButtons(central);
     layout->addWidget(splitter);
+}
+
+// Reports: until the statistics pages hold their print buttons, a row of
+// buttons above the panels starts the reports.
+void TMainForm::BuildReportButtons(QWidget *AParent)
+{
+    auto *row = new QWidget(AParent);
+    row->setObjectName(QStringLiteral("pnlReportButtons"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(4, 4, 4, 0);
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    auto button = [&](const QString &AName, const QString &AText, auto AClick) {
+        auto *b = new QPushButton(AText, row);
+        b->setObjectName(AName);
+        connect(b, &QPushButton::clicked, this, AClick);
+        rowLayout->addWidget(b);
+        return b;
+    };
+    btnCurrGameStatistic_Print = button(QStringLiteral("btnCurrGameStatistic_Print"),
+                                        lang->Config_tbsCurrGameStatistic,
+                                        [this] { BtnCurrGameStatistic_PrintClick(); });
+    btnAllGameStatistic_Print = button(QStringLiteral("btnAllGameStatistic_Print"), lang->Config_tbsAllGameStatistic,
+                                       [this] { BtnAllGameStatistic_PrintClick(); });
+    btnPrintIndividualStatistic =
+        button(QStringLiteral("btnPrintIndividualStatistic"), lang->IndividReports_PopeUpMenu_PrintIndividualStatistic,
+               [this] { PrintIndividualStatisticEvent(FCurrGameStatisticBox.get()); });
+    rowLayout->addStretch(1);
+    static_cast<QVBoxLayout *>(AParent->layout())->addWidget(row);
 }
 
 TMainForm::~TMainForm()
 {
-    // FormDestroy. Objects of the parts not built yet (report runner, rosters,
-    // scene, statistics views and tiles, sound list, fiscal log list, tagger
+    // FormDestroy. Objects of the parts not built yet (rosters, scene,
+    // statistics views and tiles, sound list, fiscal log list, tagger
     // parameter list, device managers, pop-up menu, kit manager) are freed
     // here, in that order, by their parts, before the scenario manager.
+
+    // 2. The reports end before anything they read goes: the personal
+    // report's runner drops a pass under way, the general report's
+    // preparation is interrupted and joined.
+    if (fManagerIndividualPlayerStatisticReports)
+        fManagerIndividualPlayerStatisticReports->Finish();
+    FreePrintReportGeneralStatistic();
+
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -123,6 +165,7 @@ TMainForm::~TMainForm()
     }
 
     fTVOutServer.reset();
+    fManagerIndividualPlayerStatisticReports.reset();
     // Each store finishes its calculation thread before its values go.
     FCurrGameStatisticBox.reset();
     FAllGameStatisticBox.reset();
@@ -423,6 +466,103 @@ void TMainForm::LoadWindowBounds()
     }
     if (profile->WindowMaximized())
         setWindowState(Qt::WindowMaximized);
+}
+
+// ---- Reports ------------------------------------------------------------------
+
+void TMainForm::BtnCurrGameStatistic_PrintClick() { PrintReportGeneralStatistic(FCurrGameStatisticBox.get()); }
+
+void TMainForm::BtnAllGameStatistic_PrintClick() { PrintReportGeneralStatistic(FAllGameStatisticBox.get()); }
+
+void TMainForm::PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox)
+{
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    TPrintReportGeneralStatistic *report = GetPrintReportGeneralStatistic();
+    report->OnBeginPrepareReport = [this](TPrintReportGeneralStatistic *ASender) {
+        BeginPrepareReportGeneralEvent(ASender);
+    };
+    report->OnEndPrepareReport = [this](TPrepareReportThread *ASender) { EndPrepareReportGeneralEvent(ASender); };
+    report->PreparePrint(AStatisticBox);
+}
+
+void TMainForm::BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+    // The rank calculation's choice; its page keeps it in the profile.
+    Sender->ReportGeneralStatistic()->SetRankCalcType(GetProfileSettingManager()->CalculationRankType());
+}
+
+void TMainForm::EndPrepareReportGeneralEvent(TPrepareReportThread *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+    GetPrintReportGeneralStatistic()->ShowPrint();
+}
+
+void TMainForm::PrintIndividualStatisticEvent(TTLXStatisticBox *Sender)
+{
+    if (!fManagerIndividualPlayerStatisticReports) {
+        fManagerIndividualPlayerStatisticReports = std::make_unique<TManagerIndividualPlayerStatisticReports>();
+        fManagerIndividualPlayerStatisticReports->OnBeginReportPrepare = [this](TManagerReports *ASender) {
+            BeginReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnEndReportPrepare = [this](TManagerReports *ASender) {
+            EndReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnPreparePrint =
+            [this](TManagerReports *ASender, TReportGeneralDataModule *AModule) {
+                PreparePrintIndividualEvent(ASender, AModule);
+            };
+    }
+    fManagerIndividualPlayerStatisticReports->SetStatisticBox(Sender);
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    fManagerIndividualPlayerStatisticReports->Print();
+}
+
+void TMainForm::BeginReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+}
+
+void TMainForm::EndReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+}
+
+void TMainForm::PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule)
+{
+    auto *module = dynamic_cast<TReportIndividualStatisticDataModule *>(AModule);
+    auto *runner = dynamic_cast<TManagerIndividualPlayerStatisticReports *>(Sender);
+    TTLXStatisticBox *box = runner ? runner->StatisticBox() : nullptr;
+    if (!module || !box)
+        return;
+    // The store's players in place order stand for the view's selection.
+    QList<QPair<int, int>> used;
+    {
+        TStatisticPlayersLocker lock(*box);
+        for (int id = 1; id <= StatisticPlayerCount; ++id)
+            if (box->GetPlayerStatisticParam(id, pspUsed).AsBoolean())
+                used.append({box->GetPlayerStatisticParam(id, pspPlace).AsInteger(), id});
+    }
+    std::stable_sort(used.begin(), used.end(),
+                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
+    TIntegerList players;
+    for (const auto &p : used)
+        players.Add(p.second);
+    module->SetPlayerList(players);
 }
 
 void TMainForm::ApplyAccessMode(TTLXAccessMode)

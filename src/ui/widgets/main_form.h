@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QPushButton;
 class QWidget;
 
 namespace tlx {
@@ -26,6 +27,12 @@ class TTLXSystemEventListBox;
 class TTVOutServer;
 class TTLXCurrStatisticBox;
 class TTLXAllStatisticBox;
+class TTLXStatisticBox;
+class TManagerIndividualPlayerStatisticReports;
+class TManagerReports;
+class TPrintReportGeneralStatistic;
+class TPrepareReportThread;
+class TReportGeneralDataModule;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -107,6 +114,22 @@ public:
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
     void TVOUTActive(bool AValue);
 
+    // Reports: the general report of either store and the personal report
+    // of the current game's players. Until the statistics pages come, three
+    // buttons beside the panels start them; the personal report prints
+    // every player of the store in place order, as the view's selection
+    // will.
+    QPushButton *btnCurrGameStatistic_Print = nullptr;
+    QPushButton *btnAllGameStatistic_Print = nullptr;
+    QPushButton *btnPrintIndividualStatistic = nullptr;
+    void BtnCurrGameStatistic_PrintClick();
+    void BtnAllGameStatistic_PrintClick();
+    void PrintIndividualStatisticEvent(TTLXStatisticBox *Sender);
+    TManagerIndividualPlayerStatisticReports *ManagerIndividualPlayerStatisticReports() const
+    {
+        return fManagerIndividualPlayerStatisticReports.get();
+    }
+
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
     // The bounds the window has when not maximised.
@@ -162,6 +185,16 @@ private:
     std::unique_ptr<TTLXAllStatisticBox> FAllGameStatisticBox;
     // An unreadable all-games file that could not be moved aside.
     bool FKeepAllGameStatisticFile = false;
+
+    // Reports.
+    void BuildReportButtons(QWidget *AParent);
+    void PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox);
+    void BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender);
+    void EndPrepareReportGeneralEvent(TPrepareReportThread *Sender);
+    void BeginReportPrepareEvent(TManagerReports *Sender);
+    void EndReportPrepareEvent(TManagerReports *Sender);
+    void PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule);
+    std::unique_ptr<TManagerIndividualPlayerStatisticReports> fManagerIndividualPlayerStatisticReports;
 };
 
 } // namespace tlx
