@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QToolBar>
 
 namespace tlx {
@@ -105,6 +106,10 @@ QPrintPreviewDialog *CreateReportPreviewDialog(QPrinter &APrinter, const TPrepar
     auto *dialog = new QPrintPreviewDialog(&APrinter, QApplication::activeWindow());
     dialog->setObjectName(QStringLiteral("ReportPreview"));
     dialog->setWindowTitle(ATitle);
+    // Maximised; the screen's size also where no window manager maximises.
+    if (QScreen *screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen()
+                                                        : QGuiApplication::primaryScreen())
+        dialog->setGeometry(screen->availableGeometry());
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     keepPrintZoomAndPages(*dialog);
     const TPreparedReport pages = APages;

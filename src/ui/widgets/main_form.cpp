@@ -106,7 +106,7 @@ void TMainForm::BuildLayout()
     splitter->addWidget(Panel7->parentWidget());
     auto *layout = new QVBoxLayout(central);
     BuildReportButtons(central);
-    layout->addWidget(splitter);
+    layout->addWidget(splitter, 1);
 }
 
 // Reports: until the statistics pages hold their print buttons, a row of
