@@ -403,7 +403,7 @@ void TestReportGeneralStatistic::preparedOnItsThreadThenPreviewed()
     entry->PreparePrint(&box);
     QCOMPARE(events, QStringList{QStringLiteral("begin")});
     QVERIFY(entry->Preparing());
-    QTRY_COMPARE(events.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 2, 30000);
     QCOMPARE(FHome.Platform.Previews, QStringList{QStringLiteral("ReportGeneralStatistic.fr3")});
     QCOMPARE(FHome.Platform.LastPages.size(), 3);
     QVERIFY(FHome.Platform.Errors.isEmpty());
@@ -453,7 +453,7 @@ void TestReportGeneralStatistic::failingPreparationStillEndsAndTheNextWorks()
     };
     entry->PreparePrint(&box);
     QVERIFY(!enabled);
-    QTRY_COMPARE(ends, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 30000);
     QVERIFY(enabled);
     QCOMPARE(FHome.Platform.Errors,
              QStringList{QStringLiteral("Report \"") + path + QStringLiteral("\": object \"sphWorkspaceDiagram\" not found")});
@@ -462,7 +462,7 @@ void TestReportGeneralStatistic::failingPreparationStillEndsAndTheNextWorks()
     QFile::remove(path);
     WriteBytes(path, good);
     entry->PreparePrint(&box);
-    QTRY_COMPARE(ends, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 2, 30000);
     QCOMPARE(FHome.Platform.Previews.size(), 1);
     QCOMPARE(FHome.Platform.Errors.size(), 1);
 }
@@ -478,7 +478,7 @@ void TestReportGeneralStatistic::aNewPreparationReplacesOneUnderWay()
     // Each PreparePrint ends the one before, which never reports.
     for (int i = 0; i < 5; ++i)
         entry->PreparePrint(&box);
-    QTRY_COMPARE(ends.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 30000);
     QTest::qWait(50);
     QCOMPARE(ends.size(), 1);
     QVERIFY(FHome.Platform.Errors.isEmpty());

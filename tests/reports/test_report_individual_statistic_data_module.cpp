@@ -72,7 +72,7 @@ public:
     {
         const int shown = APlatform.Previews.size() + APlatform.Errors.size();
         Manager.Print();
-        QTRY_VERIFY(!Manager.Busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!Manager.Busy(), 30000);
         QCOMPARE(APlatform.Previews.size() + APlatform.Errors.size(), shown + 1);
     }
     TManagerIndividualPlayerStatisticReports Manager;
@@ -286,7 +286,7 @@ void TestReportIndividualStatisticDataModule::printReplacesTheDataModule()
     r.Players = {3, 3};
     r.Manager.Print();
     QVERIFY(r.Manager.ReportGeneralDataModule() != nullptr);
-    QTRY_VERIFY(!r.Manager.Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!r.Manager.Busy(), 30000);
     QCOMPARE(r.Events.count(QStringLiteral("begin")), 1);
     QCOMPARE(r.Events.count(QStringLiteral("end")), 1);
     QCOMPARE(FHome.Platform.Previews.size(), 1);

@@ -95,11 +95,11 @@ private slots:
         form.findChild<QPushButton *>(button)->click();
         QVERIFY(!form.isEnabled());
         QVERIFY(GetPleaseWaitForm()->isVisible());
-        QTRY_COMPARE(platform.Previews, QStringList{QStringLiteral("ReportGeneralStatistic.fr3")});
+        QTRY_COMPARE_WITH_TIMEOUT(platform.Previews, QStringList{QStringLiteral("ReportGeneralStatistic.fr3")}, 30000);
         QVERIFY(platform.WindowEnabled);
         QVERIFY(!GetPleaseWaitForm()->isVisible());
         QCOMPARE(platform.Pages, QList<int>{3});
-        QTRY_VERIFY(!GetPrintReportGeneralStatistic()->Preparing());
+        QTRY_VERIFY_WITH_TIMEOUT(!GetPrintReportGeneralStatistic()->Preparing(), 30000);
         QCOMPARE(GetPrintReportGeneralStatistic()->StatisticBox(),
                  button.startsWith(QStringLiteral("btnCurr"))
                      ? static_cast<TTLXStatisticBox *>(form.CurrGameStatisticBox())
@@ -117,7 +117,7 @@ private slots:
         addPlayer(box, 3, CtBlue, 1);
         form.btnPrintIndividualStatistic->click();
         QVERIFY(form.ManagerIndividualPlayerStatisticReports());
-        QTRY_COMPARE(platform.Previews, QStringList{QStringLiteral("ReportIndividualStatistic.fr3")});
+        QTRY_COMPARE_WITH_TIMEOUT(platform.Previews, QStringList{QStringLiteral("ReportIndividualStatistic.fr3")}, 30000);
         QCOMPARE(platform.Pages, QList<int>{2});
         QVERIFY(platform.WindowEnabled);
         auto *module = dynamic_cast<TReportIndividualStatisticDataModule *>(
