@@ -18,6 +18,8 @@
 #include "foundation/widgets/sound_tree_control.h"
 #include "protocol/manager_proto_server.h"
 #include "ui/widgets/frm_complect_edit.h"
+#include "reports/report_general_statistic.h"
+#include "reports/widgets/report_preview.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -141,6 +143,7 @@ int RunProgram(const TProgramHooks &AHooks)
     // The sound manager starts when the profile is first read, since the
     // profile assigns its files: it must be reachable before that.
     InstallSoundPlatform();
+    InstallReportPlatform();
     SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
     // The settings editors that the scenario editor's buttons open.
     InstallComplectEditor();
@@ -150,6 +153,8 @@ int RunProgram(const TProgramHooks &AHooks)
     // Finalisation in reverse order. The start dispatch is freed here by its
     // part, before the sound manager.
     DoneExceptionTracking();
+    FreePrintReportGeneralStatistic();
+    UninstallReportPlatform();
     FreePleaseWaitForm();
     ClearExceptionTexts();
     ClearVersionInfo();

@@ -9,6 +9,7 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/form_utils.h"
+#include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "foundation/widgets/sprite_btn.h"
@@ -21,11 +22,12 @@
 #include "game/widgets/statistic_categories.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
-#include "foundation/widgets/sprite_btn.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/scenariy_editor.h"
+#include "reports/report_general_statistic.h"
+#include "reports/report_individual_statistic_data_module.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -170,7 +173,12 @@ void TMainForm::BuildLayout()
     AdvPageControl1->addTab(tbshtTagers, QStringLiteral("tbshtTagers"));
     rightLayout->addWidget(AdvPageControl1);
 
-    auto *layout = new QHBoxLayout(central);
+    // Above the pages the row of report buttons, below them the pages with
+    // the device tabs beside.
+    auto *outer = new QVBoxLayout(central);
+    BuildReportButtons(central);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     layout->addWidget(pages, 1);
     layout->addWidget(right);
 
@@ -187,6 +195,34 @@ void TMainForm::BuildLayout()
     // Scenario editor (end).
 }
 
+// Reports: until the statistics pages hold their print buttons, a row of
+// buttons above the panels starts the reports.
+void TMainForm::BuildReportButtons(QWidget *AParent)
+{
+    auto *row = new QWidget(AParent);
+    row->setObjectName(QStringLiteral("pnlReportButtons"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(4, 4, 4, 0);
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    auto button = [&](const QString &AName, const QString &AText, auto AClick) {
+        auto *b = new QPushButton(AText, row);
+        b->setObjectName(AName);
+        connect(b, &QPushButton::clicked, this, AClick);
+        rowLayout->addWidget(b);
+        return b;
+    };
+    btnCurrGameStatistic_Print = button(QStringLiteral("btnCurrGameStatistic_Print"),
+                                        lang->Config_tbsCurrGameStatistic,
+                                        [this] { BtnCurrGameStatistic_PrintClick(); });
+    btnAllGameStatistic_Print = button(QStringLiteral("btnAllGameStatistic_Print"), lang->Config_tbsAllGameStatistic,
+                                       [this] { BtnAllGameStatistic_PrintClick(); });
+    btnPrintIndividualStatistic =
+        button(QStringLiteral("btnPrintIndividualStatistic"), lang->IndividReports_PopeUpMenu_PrintIndividualStatistic,
+               [this] { PrintIndividualStatisticEvent(FCurrGameStatisticBox.get()); });
+    rowLayout->addStretch(1);
+    static_cast<QVBoxLayout *>(AParent->layout())->addWidget(row);
+}
+
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
@@ -194,6 +230,14 @@ TMainForm::~TMainForm()
     // parameter list, device managers, pop-up menu) are freed here, in that
     // order, by their parts: the scene before the TV-output server, the kit
     // manager after the lists, the scenario manager last.
+
+    // 2. The reports end before anything they read goes: the personal
+    // report's runner drops a pass under way, the general report's
+    // preparation is interrupted and joined.
+    if (fManagerIndividualPlayerStatisticReports)
+        fManagerIndividualPlayerStatisticReports->Finish();
+    FreePrintReportGeneralStatistic();
+
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -226,6 +270,8 @@ TMainForm::~TMainForm()
     FCurrGameStatisticCategories = nullptr;
     delete FAllGameStatisticCategories;
     FAllGameStatisticCategories = nullptr;
+    fManagerIndividualPlayerStatisticReports.reset();
+    // Each store finishes its calculation thread before its values go.
     FCurrGameStatisticBox.reset();
     FAllGameStatisticBox.reset();
 
@@ -616,6 +662,103 @@ void TMainForm::ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemTyp
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     FScenariyManager->LoadScenariyDirectory();
+}
+
+// ---- Reports ------------------------------------------------------------------
+
+void TMainForm::BtnCurrGameStatistic_PrintClick() { PrintReportGeneralStatistic(FCurrGameStatisticBox.get()); }
+
+void TMainForm::BtnAllGameStatistic_PrintClick() { PrintReportGeneralStatistic(FAllGameStatisticBox.get()); }
+
+void TMainForm::PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox)
+{
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    TPrintReportGeneralStatistic *report = GetPrintReportGeneralStatistic();
+    report->OnBeginPrepareReport = [this](TPrintReportGeneralStatistic *ASender) {
+        BeginPrepareReportGeneralEvent(ASender);
+    };
+    report->OnEndPrepareReport = [this](TPrepareReportThread *ASender) { EndPrepareReportGeneralEvent(ASender); };
+    report->PreparePrint(AStatisticBox);
+}
+
+void TMainForm::BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+    // The rank calculation's choice; its page keeps it in the profile.
+    Sender->ReportGeneralStatistic()->SetRankCalcType(GetProfileSettingManager()->CalculationRankType());
+}
+
+void TMainForm::EndPrepareReportGeneralEvent(TPrepareReportThread *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+    GetPrintReportGeneralStatistic()->ShowPrint();
+}
+
+void TMainForm::PrintIndividualStatisticEvent(TTLXStatisticBox *Sender)
+{
+    if (!fManagerIndividualPlayerStatisticReports) {
+        fManagerIndividualPlayerStatisticReports = std::make_unique<TManagerIndividualPlayerStatisticReports>();
+        fManagerIndividualPlayerStatisticReports->OnBeginReportPrepare = [this](TManagerReports *ASender) {
+            BeginReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnEndReportPrepare = [this](TManagerReports *ASender) {
+            EndReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnPreparePrint =
+            [this](TManagerReports *ASender, TReportGeneralDataModule *AModule) {
+                PreparePrintIndividualEvent(ASender, AModule);
+            };
+    }
+    fManagerIndividualPlayerStatisticReports->SetStatisticBox(Sender);
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    fManagerIndividualPlayerStatisticReports->Print();
+}
+
+void TMainForm::BeginReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+}
+
+void TMainForm::EndReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+}
+
+void TMainForm::PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule)
+{
+    auto *module = dynamic_cast<TReportIndividualStatisticDataModule *>(AModule);
+    auto *runner = dynamic_cast<TManagerIndividualPlayerStatisticReports *>(Sender);
+    TTLXStatisticBox *box = runner ? runner->StatisticBox() : nullptr;
+    if (!module || !box)
+        return;
+    // The store's players in place order stand for the view's selection.
+    QList<QPair<int, int>> used;
+    {
+        TStatisticPlayersLocker lock(*box);
+        for (int id = 1; id <= StatisticPlayerCount; ++id)
+            if (box->GetPlayerStatisticParam(id, pspUsed).AsBoolean())
+                used.append({box->GetPlayerStatisticParam(id, pspPlace).AsInteger(), id});
+    }
+    std::stable_sort(used.begin(), used.end(),
+                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
+    TIntegerList players;
+    for (const auto &p : used)
+        players.Add(p.second);
+    module->SetPlayerList(players);
 }
 
 void TMainForm::ApplyAccessMode(TTLXAccessMode)

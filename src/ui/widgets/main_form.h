@@ -18,6 +18,7 @@
 class QColor;
 class QMenu;
 class QTabWidget;
+class QPushButton;
 class QWidget;
 
 namespace tlx {
@@ -35,6 +36,12 @@ class TTLXAllStatisticBox;
 class TTLXStatisticBoxView;
 class TTLXStatisticCategories;
 class TTLXTagerPanels;
+class TTLXStatisticBox;
+class TManagerIndividualPlayerStatisticReports;
+class TManagerReports;
+class TPrintReportGeneralStatistic;
+class TPrepareReportThread;
+class TReportGeneralDataModule;
 
 class TMainForm : public TForm, public IMainForm
 {
@@ -156,6 +163,22 @@ public:
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
     void TVOUTActive(bool AValue);
 
+    // Reports: the general report of either store and the personal report
+    // of the current game's players. Until the statistics pages come, three
+    // buttons beside the panels start them; the personal report prints
+    // every player of the store in place order, as the view's selection
+    // will.
+    QPushButton *btnCurrGameStatistic_Print = nullptr;
+    QPushButton *btnAllGameStatistic_Print = nullptr;
+    QPushButton *btnPrintIndividualStatistic = nullptr;
+    void BtnCurrGameStatistic_PrintClick();
+    void BtnAllGameStatistic_PrintClick();
+    void PrintIndividualStatisticEvent(TTLXStatisticBox *Sender);
+    TManagerIndividualPlayerStatisticReports *ManagerIndividualPlayerStatisticReports() const
+    {
+        return fManagerIndividualPlayerStatisticReports.get();
+    }
+
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
     // The bounds the window has when not maximised.
@@ -231,6 +254,16 @@ private:
     TTLXStatisticCategories *FAllGameStatisticCategories = nullptr;
     std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
     TTLXTagerPanels *FTagerPanels = nullptr;
+
+    // Reports.
+    void BuildReportButtons(QWidget *AParent);
+    void PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox);
+    void BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender);
+    void EndPrepareReportGeneralEvent(TPrepareReportThread *Sender);
+    void BeginReportPrepareEvent(TManagerReports *Sender);
+    void EndReportPrepareEvent(TManagerReports *Sender);
+    void PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule);
+    std::unique_ptr<TManagerIndividualPlayerStatisticReports> fManagerIndividualPlayerStatisticReports;
 };
 
 } // namespace tlx
