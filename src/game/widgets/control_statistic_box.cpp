@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -285,8 +286,19 @@ void TTLXStatisticBoxView::ReadRows()
 void TTLXStatisticBoxView::ApplyRowsShown()
 {
     TTLXVirtualStringTree *tree = TreeList();
-    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node))
-        tree->setRowHidden(node->Index, QModelIndex(), !FRows[size_t(NodePlayer(node))].Used);
+    int shown = 0;
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+        TRow &row = FRows[size_t(NodePlayer(node))];
+        tree->setRowHidden(node->Index, QModelIndex(), !row.Used);
+        row.ShownIndex = row.Used ? shown++ : 0;
+    }
+}
+
+void TTLXStatisticBoxView::TreeListBeforeCellPaint(TTLXVirtualStringTree *, QPainter *TargetCanvas, PVirtualNode Node,
+                                                   int, TVTCellPaintMode, const QRect &CellRect, QRect &)
+{
+    if (Node && FRows[size_t(NodePlayer(Node))].ShownIndex % 2 == 1)
+        TargetCanvas->fillRect(CellRect, StripeColor());
 }
 
 void TTLXStatisticBoxView::StatisticChanged()
@@ -496,12 +508,14 @@ bool TTLXStatisticBoxView::ExportToExcel(const QString &AReportName)
         return false;
     }
     const QString suggested = SuggestedFileName(AReportName);
-    const QString fileName =
-        OnChooseExportFile ? OnChooseExportFile(suggested)
-                           : QFileDialog::getSaveFileName(this, AReportName, suggested,
-                                                          QStringLiteral("Excel (*.xlsx)"));
+    QString fileName = OnChooseExportFile ? OnChooseExportFile(suggested)
+                                          : QFileDialog::getSaveFileName(this, AReportName, suggested,
+                                                                         QStringLiteral("Excel (*.xlsx)"));
     if (fileName.isEmpty())
         return false;
+    // A name typed without its ending still opens in the spreadsheet program.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xlsx");
     if (!ExportToExcelFile(AReportName, fileName))
         return false;
     const QUrl url = QUrl::fromLocalFile(fileName);

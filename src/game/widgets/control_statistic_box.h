@@ -154,12 +154,18 @@ protected:
                                     THeaderPaintElements Elements) override;
     void TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas, PVirtualNode Node,
                                 int Column, const QRect &CellRect) override;
+    // Stripes count the shown rows only.
+    void TreeListBeforeCellPaint(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas, PVirtualNode Node,
+                                 int Column, TVTCellPaintMode CellPaintMode, const QRect &CellRect,
+                                 QRect &ContentRect) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
     struct TRow
     {
         bool Used = false;
+        // Among the shown rows, from 0.
+        int ShownIndex = 0;
         int Place = 0;
         int Command = 0;
         std::array<QString, StatisticColumnCount> Texts;

@@ -172,6 +172,7 @@ void TfrmTagerPanel::FormCreate(const TTagerPanelHandlers &AHandlers)
 {
     lblVers_Tager->setText(QStringLiteral("0.0.0"));
     Label_id_game->setText(QStringLiteral("ID: ") + QString::number(fTagerID));
+    FpnlTager->setAccessibleName(Label_id_game->text());
 
     // The drag picture stands where the placeholder of the design was.
     fImage_connect = new TImageWithDragDrop(FpnlTager);
@@ -297,6 +298,10 @@ TTagerPanelsLayout CalcTagerPanelsLayout(int AGridHeight, int AStripWidth, int A
 TTLXTagerPanels::TTLXTagerPanels(QWidget *AOwner, const TTagerPanelHandlers &AHandlers) : QWidget(AOwner)
 {
     setObjectName(QStringLiteral("TagerPanels"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(51, 49, 50));
+    setPalette(pal);
     fAlignPlayersTimer = new QTimer(this);
     fAlignPlayersTimer->setInterval(AlignPlayersTimerInterval);
     connect(fAlignPlayersTimer, &QTimer::timeout, this, &TTLXTagerPanels::AlignPlayersTimerTimer);

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tlx {
@@ -55,14 +56,17 @@ TTLXStatisticCategory::TTLXStatisticCategory(TTLXStatisticPlayerType AType, QWid
     FStat_Category_Image->setAlignment(Qt::AlignCenter);
     FStat_Category_Image->setProperty("picture", StatisticCategoryPictureName(AType));
     FStat_Category_Image->setPixmap(GamePicture(StatisticCategoryPictureName(AType), QSize(170, 87)));
-    FStat_Category_Caption = NewTileLabel(this, QStringLiteral("Stat_Category_Caption"),
-                                          QRect(imageLeft, 87, 170, 15), 12, QStringLiteral("silver"));
+    // The caption is as high as its 12-point line, so that it is not cut.
+    FStat_Category_Caption = NewTileLabel(this, QStringLiteral("Stat_Category_Caption"), QRect(imageLeft, 87, 170, 15),
+                                          12, QStringLiteral("silver"));
     FStat_Category_Caption->setWordWrap(false);
-    FStat_Category_Desc = NewTileLabel(this, QStringLiteral("Stat_Category_Desc"), QRect(0, 102, 200, 12), 7,
+    FStat_Category_Caption->resize(170, std::max(15, FStat_Category_Caption->fontMetrics().height()));
+    const int descTop = FStat_Category_Caption->geometry().bottom() + 1;
+    FStat_Category_Desc = NewTileLabel(this, QStringLiteral("Stat_Category_Desc"), QRect(0, descTop, 200, 12), 7,
                                        QStringLiteral("silver"));
     FStat_Category_Desc->setWordWrap(false);
-    FStat_Category_Name = NewTileLabel(this, QStringLiteral("Stat_Category_Name"), QRect(imageLeft, 114, 170, 45), 8,
-                                       QStringLiteral("white"));
+    FStat_Category_Name = NewTileLabel(this, QStringLiteral("Stat_Category_Name"),
+                                       QRect(imageLeft, descTop + 12, 170, 45), 8, QStringLiteral("white"));
     FStat_Category_Name->setText(QStringLiteral("-"));
 }
 
@@ -77,6 +81,11 @@ TTLXStatisticCategories::TTLXStatisticCategories(QWidget *AOwner) : QFrame(AOwne
 {
     setObjectName(QStringLiteral("StatisticCategories"));
     setFrameShape(QFrame::NoFrame);
+    // Silver and white texts need the program's dark ground.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(51, 49, 50));
+    setPalette(pal);
     for (int i = 0; i < StatisticPlayerTypeCount; ++i)
         FCategories[size_t(i)] = new TTLXStatisticCategory(TTLXStatisticPlayerType(i), this);
     AlignCategories();

@@ -14,13 +14,13 @@
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
 #include "game/qv_adaptor.h"
+#include "game/widgets/control_statistic_box.h"
+#include "game/widgets/frm_tager_panels.h"
+#include "game/widgets/statistic_categories.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "foundation/widgets/sound_tree_control.h"
-#include "game/widgets/control_statistic_box.h"
-#include "game/widgets/frm_tager_panels.h"
-#include "game/widgets/statistic_categories.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "protocol/tvout_manager.h"
 #include "ui/main_form_game.h"
@@ -125,18 +125,24 @@ void TMainForm::BuildLayout()
     splitter->addWidget(Panel7->parentWidget());
     pages->addTab(splitter, QStringLiteral("tbsGames"));
 
-    // The statistics page: each store's table above its nomination tiles.
+    // The statistics page: each store on a tab of its own, its table and
+    // its nomination tiles on two inner tabs.
     auto *statistics = new QTabWidget;
     statistics->setObjectName(QStringLiteral("pgctrlAllStatistic"));
     const auto statisticSide = [statistics](const QString &ATab, const QString &ABox, const QString &ACategories,
                                             QWidget *&ABoxPanel, QWidget *&ACategoriesPanel) {
-        auto *side = new QSplitter(Qt::Vertical);
+        auto *side = new QWidget;
         side->setObjectName(ATab);
-        ABoxPanel = namedPanel(ABox, side);
-        ACategoriesPanel = namedPanel(ACategories, side);
-        side->addWidget(ABoxPanel->parentWidget());
-        side->addWidget(ACategoriesPanel->parentWidget());
-        side->setStretchFactor(0, 1);
+        auto *sideLayout = new QVBoxLayout(side);
+        sideLayout->setContentsMargins(0, 0, 0, 0);
+        auto *inner = new QTabWidget(side);
+        inner->setObjectName(ATab == u"tbsCurrGameStatistic" ? QStringLiteral("pgctrlCurrGameStatistic")
+                                                             : QStringLiteral("pgctrlAllGameStatistic"));
+        sideLayout->addWidget(inner);
+        ABoxPanel = namedPanel(ABox, inner);
+        ACategoriesPanel = namedPanel(ACategories, inner);
+        inner->addTab(ABoxPanel->parentWidget(), ABox);
+        inner->addTab(ACategoriesPanel->parentWidget(), ACategories);
         statistics->addTab(side, ATab);
     };
     statisticSide(QStringLiteral("tbsCurrGameStatistic"), QStringLiteral("pnlCurrGameStatisticBox"),

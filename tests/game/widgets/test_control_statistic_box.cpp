@@ -8,6 +8,7 @@
 #include "xlsx_reader.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -403,6 +404,11 @@ void TestControlStatisticBox::rightClickKeepsSelection()
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
     QVERIFY(tree->Selected(first));
     QVERIFY(!tree->Selected(second));
+    // The menu opens over the selection as it is.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menu);
+    QTRY_VERIFY(view->PopupMenu()->isVisible());
+    QVERIFY(tree->Selected(first));
     view->PopupMenu()->close();
 }
 
@@ -531,6 +537,12 @@ void TestControlStatisticBox::excelExportChoosesAndOpensFile()
     const auto message = AnswerMessage();
     QVERIFY(view->ExportToExcel("Game"));
     QCOMPARE(*message, QString::fromUtf8("Файл сохранён: ") + dir.filePath("chosen.xlsx"));
+
+    // A name without ending gets ".xlsx".
+    view->OnOpenExportedFile = [](const QUrl &) { return true; };
+    view->OnChooseExportFile = [&](const QString &) { return dir.filePath("plain"); };
+    QVERIFY(view->ExportToExcel("Game"));
+    QVERIFY(QFile::exists(dir.filePath("plain.xlsx")));
 
     // Cancelled: nothing.
     view->OnChooseExportFile = [](const QString &) { return QString(); };

@@ -3,6 +3,7 @@
 // grid following the window's size.
 
 #include "foundation/exception.h"
+#include "foundation/translate_language.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/form_utils.h"
@@ -12,12 +13,100 @@
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
+
+#include <algorithm>
 #include <QMenu>
 #include <QTabWidget>
 #include <QtTest>
 
 using namespace tlx;
+
+namespace {
+
+struct TFixturePlayer
+{
+    int ID;
+    TTLXCommandType Team;
+    const char *Name;
+    int Damage, Shots, Hits, Frags, Outs;
+};
+
+// A game of eight players in four teams; the calculation makes scores,
+// places and nominations from the counters.
+void FillFixture(TTLXStatisticBox &AStore, int AScale = 1)
+{
+    const TFixturePlayer players[] = {
+        {3, CtRed, "Alice", 42, 120, 54, 7, 2},     {4, CtRed, "Boris", 30, 90, 30, 4, 5},
+        {11, CtBlue, "Chen", 55, 150, 60, 9, 3},    {12, CtBlue, "Dana", 12, 40, 10, 1, 6},
+        {21, CtYellow, "Emil", 25, 60, 33, 5, 4},   {22, CtYellow, "Farah", 18, 200, 20, 2, 2},
+        {31, CtGreen, "Goran", 36, 80, 45, 6, 1},   {32, CtNone, "", 5, 15, 3, 0, 7},
+    };
+    for (const TFixturePlayer &p : players) {
+        AStore.AddPlayerToStatistic(p.ID);
+        TStatisticPlayersLocker lock(AStore);
+        TTLXPlayerStatisticParamList &l = AStore.GetPlayerStatisticParamList(p.ID);
+        l.GetPlayerStatisticParam(pspCommand).SetAsCommandType(p.Team);
+        l.GetPlayerStatisticParam(pspPlayerName).SetAsString(QString::fromLatin1(p.Name));
+        l.GetPlayerStatisticParam(pspNanesYrona).SetAsInteger(p.Damage * AScale);
+        l.GetPlayerStatisticParam(pspPolucheniyUron).SetAsInteger(p.Outs * 4 * AScale);
+        l.GetPlayerStatisticParam(pspVistrelovNumber).SetAsInteger(p.Shots * AScale);
+        l.GetPlayerStatisticParam(pspShortNumber).SetAsInteger(p.Hits * AScale);
+        l.GetPlayerStatisticParam(pspFragov).SetAsInteger(p.Frags * AScale);
+        l.GetPlayerStatisticParam(pspPorageniy).SetAsInteger(p.Outs * AScale);
+        l.GetPlayerStatisticParam(pspOstatokOboim).SetAsInteger(p.ID % 5);
+        l.GetPlayerStatisticParam(pspOstatokPatronov).SetAsInteger(p.ID % 7 * 4);
+        l.GetPlayerStatisticParam(pspOstatokGizney).SetAsInteger(p.Outs > 5 ? 0 : 20);
+    }
+    AStore.FlushStatisticCalc();
+}
+
+// The tiles as the result summary fills them: captions from the language,
+// the holders' names from the store.
+void FillTiles(TTLXStatisticBox &AStore, TTLXStatisticCategories &ATiles)
+{
+    const TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    const QString captions[] = {lang->Reports_StatisticPlayerType_Professional, lang->Reports_StatisticPlayerType_Neudergimiy,
+                                lang->Reports_StatisticPlayerType_Dominator, lang->Reports_StatisticPlayerType_Deactivator,
+                                lang->Reports_StatisticPlayerType_Snaiper, lang->Reports_StatisticPlayerType_Hturmovik,
+                                lang->Reports_StatisticPlayerType_Kombo, lang->Reports_StatisticPlayerType_Bistrij,
+                                lang->Reports_StatisticPlayerType_Neujazvimiy, lang->Reports_StatisticPlayerType_Economist};
+    const QString descs[] = {lang->Reports_StatisticPlayerType_Professional_Desc,
+                             lang->Reports_StatisticPlayerType_Neudergimiy_Desc,
+                             lang->Reports_StatisticPlayerType_Dominator_Desc,
+                             lang->Reports_StatisticPlayerType_Deactivator_Desc,
+                             lang->Reports_StatisticPlayerType_Snaiper_Desc,
+                             lang->Reports_StatisticPlayerType_Hturmovik_Desc,
+                             lang->Reports_StatisticPlayerType_Kombo_Desc,
+                             lang->Reports_StatisticPlayerType_Bistrij_Desc,
+                             lang->Reports_StatisticPlayerType_Neujazvimiy_Desc,
+                             lang->Reports_StatisticPlayerType_Economist_Desc};
+    for (int t = 0; t < StatisticPlayerTypeCount; ++t) {
+        const auto type = TTLXStatisticPlayerType(t);
+        ATiles.GetCategories(t)->SetStat_Category_Caption(captions[t]);
+        ATiles.GetCategories(t)->SetStat_Category_Desc(descs[t]);
+        ATiles.ResetNameInRank(type);
+        QList<int> holders;
+        {
+            TStatisticCategoriesLocker lock(AStore);
+            holders = AStore.GetPlayerRankByPlayers(type).Items();
+        }
+        TStatisticPlayersLocker lock(AStore);
+        for (int id : holders)
+            ATiles.AddNameInRank(AStore.GetPlayerStatisticParam(id, pspPlayerName).AsString(), type);
+    }
+}
+
+// Saved for the pictures when TLX_SCREENSHOT_DIR names a folder.
+void SaveShot(QWidget *AWidget, const QString &AName)
+{
+    const QString dir = qEnvironmentVariable("TLX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        AWidget->grab().save(dir + u'/' + AName);
+}
+
+} // namespace
 
 class TestMainFormPanels : public QObject
 {
@@ -89,6 +178,14 @@ private slots:
         form.GeneralPlayersPopupMenu()->close();
         QTest::mousePress(grid->GetTagerPanel(23)->pnlTager(), Qt::LeftButton, {}, QPoint(20, 40));
         QCOMPARE(int(form.Right_mouse_panel_id), 23);
+        QTest::mouseRelease(grid->GetTagerPanel(23)->pnlTager(), Qt::LeftButton, {}, QPoint(20, 40));
+
+        // Any part opens the kit menu.
+        QWidget *part = grid->GetTagerPanel(41)->lblVers_Tager;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), part->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(part, &menu);
+        QTRY_VERIFY(form.GeneralPlayersPopupMenu()->isVisible());
+        form.GeneralPlayersPopupMenu()->close();
 
         QLabel stray;
         bool raised = false;
@@ -129,6 +226,49 @@ private slots:
         QCOMPARE(viaImage.rgb(), colour.rgb());
         panel->SetTagerState(AsService);
         QVERIFY(!form.ImageWithDragDrop_AllowedDragDropEvent(panel->Image_connect(), 5, got));
+    }
+
+    void statisticPagesFromFixture()
+    {
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        FillFixture(*form.CurrGameStatisticBox(), 1);
+        // Two such games added up, as the end of each game does.
+        form.CurrGameStatisticBox()->IncrementPlayerStatistic(*form.AllGameStatisticBox());
+        form.CurrGameStatisticBox()->IncrementPlayerStatistic(*form.AllGameStatisticBox());
+        FillTiles(*form.CurrGameStatisticBox(), *form.CurrGameStatisticCategories());
+        FillTiles(*form.AllGameStatisticBox(), *form.AllGameStatisticCategories());
+        form.resize(1400, 760);
+        auto *pages = form.findChild<QTabWidget *>(QStringLiteral("pgcGeneralCenterControl"));
+        auto *statistics = form.findChild<QTabWidget *>(QStringLiteral("pgctrlAllStatistic"));
+        QVERIFY(pages && statistics);
+        pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("tbsStatistic")));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (TTLXStatisticBoxView *view : {form.CurrGameStatisticView(), form.AllGameStatisticView()}) {
+            const auto shown = [view] {
+                const QList<int> rows = view->RowPlayers();
+                return int(std::count_if(rows.cbegin(), rows.cend(), [view](int id) { return view->RowShown(id); }));
+            };
+            QTRY_COMPARE(shown(), 8);
+            view->CalcResizeColumns();
+        }
+        QCOMPARE(form.CurrGameStatisticView()->CellText(32, ColCommandID), QString("0"));
+        QCOMPARE(form.CurrGameStatisticView()->CellText(32, ColPlayerName), QString("-"));
+        // Alice: 54 hits of 120 shots.
+        QCOMPARE(form.CurrGameStatisticView()->CellText(3, ColAccuracy), QString("45%"));
+        // Each side's table, then its tiles.
+        int shot = 0;
+        for (const char *side : {"pgctrlCurrGameStatistic", "pgctrlAllGameStatistic"}) {
+            statistics->setCurrentIndex(shot / 2);
+            auto *inner = form.findChild<QTabWidget *>(QLatin1String(side));
+            QVERIFY(inner);
+            for (int tab = 0; tab < 2; ++tab, ++shot) {
+                inner->setCurrentIndex(tab);
+                QTest::qWait(50);
+                SaveShot(&form, QStringLiteral("%1_%2.png").arg(QLatin1String(side)).arg(tab));
+            }
+        }
     }
 
     void gridFollowsTheWindowSize()
