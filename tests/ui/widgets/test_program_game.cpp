@@ -9,6 +9,7 @@
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
+#include "game/qv_adaptor.h"
 #include "game/scenariy_manager.h"
 #include "protocol/manager_proto_server.h"
 #include "support_shell.h"
@@ -142,8 +143,19 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(window->Core()->State(), TGameState::Running, 15000);
                 QTest::qWait(1000);
                 window->grab().save(QStringLiteral(TLX_BINARY_DIR "/program_game.png"));
+                // Pause and resume: the resume's start reaches the game
+                // station, which answers with its mode and hold times.
+                ClickButton(window->SpriteButton9);
+                QCOMPARE(window->Core()->State(), TGameState::Paused);
+                ClickButton(window->SpriteButton9);
+                QCOMPARE(window->Core()->State(), TGameState::Running);
+                QTRY_VERIFY_WITH_TIMEOUT(window->ManagerQV()->GetQVAdaptor(1)->TimeHoldSinceGameStart(), 5000);
                 QTRY_COMPARE_WITH_TIMEOUT(window->Core()->State(), TGameState::Idle, 20000);
                 QCOMPARE(testing::EventTexts(window->GameEventList()).value(1), QStringLiteral("Игра окончена"));
+                QCOMPARE(window->CurrGameStatisticBox()
+                             ->GetCommandStatisticParam(CtBlue, cspKTKelmo_CountWinTeam)
+                             .AsInteger(),
+                         1);
                 QTest::qWait(500);
                 window->EndSessionClose();
             });
