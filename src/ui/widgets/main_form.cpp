@@ -585,6 +585,11 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         AEvent->ignore();
         return;
     }
+    // The desktop session may have ended while the question was up.
+    if (FClosed) {
+        AEvent->accept();
+        return;
+    }
     FClosed = true;
     // The statistics timers stop here by their part.
     SaveWindowBounds();
