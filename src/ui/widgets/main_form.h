@@ -261,8 +261,6 @@ private:
     // The close query's save; a failure is logged and shown.
     bool SaveAllGameStatistic();
 
-    int fCurrentTimerGameSecond = 0;
-    int fLastCurrentTimerGameSecond = 0;
     bool FClosed = false;
     bool FShown = false;
     TTLXGameEventListBox *FTLXGameEventListBox = nullptr;
@@ -272,9 +270,6 @@ private:
     QString FTrackText = QStringLiteral("-");
     bool FMusicControlsEnabled = true;
     QRect FFormBoundsRect;
-    bool FBilStartIgra = false;
-    bool fGameIsGoing = false;
-    quint32 fGameID = 0;
 
     QString FCaption;
     TStartDeviceServer FStartDeviceServer;

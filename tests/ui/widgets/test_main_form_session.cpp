@@ -40,12 +40,6 @@ public:
     int Starts = 0;
 };
 
-uint16_t FreeLocalPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 void press(TSpriteButton *AButton)
 {
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(AButton);
@@ -187,9 +181,6 @@ private slots:
             QDir().mkpath(TScenariyManager::GetScenariyDirectoryPath());
             QVERIFY(attack.SaveScenariy(nullptr));
         }
-        const uint16_t tvPort = FreeLocalPort();
-        GetProfileSettingManager()->Settvout_auto_connect(true);
-        GetProfileSettingManager()->Settvout_server_port(tvPort);
 
         const QHostAddress local(QHostAddress::LocalHost);
         TManagerProtoServer *server = GetManagerProtoServer();
@@ -202,9 +193,14 @@ private slots:
         form->SetTimerSource(NewQtTimerSource(0.05));
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
         QVERIFY(form->Initialize());
-        form->TVOUTServer()->Listener().SetAddress(local);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The TV output on a port the system picks (no race for a free one).
+        form->TVOUTServer()->Listener().SetAddress(local);
+        form->TVOUTServer()->SetServerPort(0);
+        form->TVOUTServer()->Start();
+        const uint16_t tvPort = form->TVOUTServer()->Listener().Port();
+        QVERIFY(tvPort != 0);
         QCOMPARE(form->Core()->GetCurrentScenariy()->ScenariyName(), QStringLiteral("Attack"));
 
         QStringList tv;
