@@ -16,6 +16,7 @@
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "game/string_grid_scena.h"
 #include "protocol/manager_proto_server.h"
 #include "ui/widgets/frm_complect_edit.h"
 #include "reports/report_general_statistic.h"
@@ -150,8 +151,8 @@ int RunProgram(const TProgramHooks &AHooks)
 
     const int rc = RunMainBlock(AHooks);
 
-    // Finalisation in reverse order. The start dispatch is freed here by its
-    // part, before the sound manager.
+    // Finalisation in reverse order.
+    FreeStringGridScena();
     DoneExceptionTracking();
     FreePrintReportGeneralStatistic();
     UninstallReportPlatform();
