@@ -23,6 +23,8 @@
 #include "foundation/widgets/sprite_btn.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_manager.h"
+#include "reports/fiscal_statistic_controls.h"
+#include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/scenariy_editor.h"
 
@@ -153,6 +155,10 @@ void TMainForm::BuildLayout()
     statisticLayout->addWidget(statistics);
     pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
 
+    // Settings and fiscal pages (begin).
+    BuildSettingsPages(pages);
+    // Settings and fiscal pages (end).
+
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
     right->setObjectName(QStringLiteral("pnlRightPanel"));
@@ -235,6 +241,8 @@ TMainForm::~TMainForm()
     FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+    delete FTLXFiscalStatisticListBox;
+    FTLXFiscalStatisticListBox = nullptr;
 
     // 6. The kit manager: no longer the program's, then freed.
     SetManagerTagers(nullptr);
@@ -381,20 +389,30 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->SetMaxEventCount(1000);
     FSystemEventLog = std::make_unique<TEventListLog>(FTLXSystemEventListBox);
 
-    // 15.-16. Fiscal log list, tagger parameter list.
+    // 15. The fiscal log list, filling pnlFiscalStatisticBox (a failure to
+    // prepare its database is shown; the list is then empty).
+    FTLXFiscalStatisticListBox = TCustomControlTable::Create<TTLXFiscalStatisticListBox>(
+        pnlFiscalStatisticBox, std::move(FFiscalStatisticLog));
+    pnlFiscalStatisticBox->layout()->addWidget(FTLXFiscalStatisticListBox);
+
+    // 16. Tagger parameter list.
 
     // 17. The TV-output server, not yet listening.
     fTVOutServer = std::make_unique<TTVOutServer>();
 
-    // 18.-20. Access settings tab, chart titles, debug controls.
+    // 18. The access settings tab.
+    FillAccessSettings();
+
+    // 19.-20. Chart titles, debug controls.
 
     // 21. The game state.
     FBilStartIgra = false;
     fGameIsGoing = false;
     fGameID = 12345;
 
-    // 22.-23. Kit number lists; the window bounds and settings controls.
-    LoadWindowBounds();
+    // 22. Kit number lists.
+    // 23. The window bounds and settings controls.
+    LoadProfileSettingsToControls();
 
     // 24.
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
@@ -500,6 +518,8 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     // the sounds page button follow it when they are built).
     TTLXManagerSounds *sounds = GetManagerSounds();
     Panel7->parentWidget()->setEnabled(sounds->BassInit());
+    // 5. The access rules of step 8 show the fiscal list where allowed.
+    pnlFiscalStatisticBox->hide();
     // 8.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
     // 9. Background music.
@@ -609,13 +629,6 @@ void TMainForm::ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemTyp
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     FScenariyManager->LoadScenariyDirectory();
-}
-
-void TMainForm::ApplyAccessMode(TTLXAccessMode)
-{
-    // The guarded controls (scenario settings, access and other settings
-    // tabs, time correction, fiscal log, kit settings item) are shown or
-    // hidden here by HasAccessMode as the pages that hold them are built.
 }
 
 void TMainForm::ApplicationException(const QString &)
