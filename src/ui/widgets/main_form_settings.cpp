@@ -89,6 +89,16 @@ TTLXAccessManager::TPasswordChange typedPassword(const QLineEdit *AField)
     return AField->text().isEmpty() ? TTLXAccessManager::TPasswordChange() : AField->text();
 }
 
+// The pages keep the window's dark look over the tab pane's own.
+void darkPage(QWidget *APage)
+{
+    QPalette pal = APage->palette();
+    pal.setColor(QPalette::Window, QColor(51, 49, 50));
+    pal.setColor(QPalette::WindowText, QColor(211, 211, 211));
+    APage->setPalette(pal);
+    APage->setAutoFillBackground(true);
+}
+
 void setTabShown(QTabWidget *ATabs, QWidget *APage, bool AShown)
 {
     const int index = ATabs->indexOf(APage);
@@ -161,6 +171,7 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     miExcelFiscal->setObjectName(QStringLiteral("miExcelFiscal"));
     connect(miExcelFiscal, &QAction::triggered, this, [this] { MiExcelFiscalClick(); });
     connect(pmenuExportToExelFiscal, &QMenu::aboutToShow, this, [this] { PmenuExportToExelFiscalPopup(); });
+    darkPage(tbsFiscalStatistic);
     APages->addTab(tbsFiscalStatistic, QStringLiteral("tbsFiscalStatistic"));
     // Until the page buttons come, opening the tab is the page button.
     connect(APages, &QTabWidget::currentChanged, this, [this, APages](int) {
@@ -253,6 +264,7 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     form->addRow(QString(), btnSaveProfileSetting);
     other->addWidget(panel1);
     other->addStretch(1);
+    darkPage(tbsSettings_OtheSettings);
     AdvPageControl4->addTab(tbsSettings_OtheSettings, QStringLiteral("tbsSettings_OtheSettings"));
 
     // Access: the three levels' passwords and the fiscal server's login.
@@ -291,6 +303,7 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     serverForm->addRow(QString(), btnSaveLoginPass_FiscalStat);
     access->addWidget(pnlServer);
     access->addStretch(1);
+    darkPage(tbsSettings_Access);
     AdvPageControl4->addTab(tbsSettings_Access, lang->Settings_Access_Tbs);
     connect(AdvPageControl4, &QTabWidget::currentChanged, this, [this](int) { AdvPageControl4Change(); });
 

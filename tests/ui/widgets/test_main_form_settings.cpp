@@ -1,6 +1,8 @@
 // The main window's settings pages and fiscal page: the access rules over
 // the guarded controls, the report form block with its logos, the password
 // fields that never show a stored value, the fiscal page's commands.
+// With TLX_SCREENSHOT_DIR set, the access tab and the fiscal page with rows
+// are saved there as pictures (run under xvfb-run with QT_QPA_PLATFORM=xcb).
 
 #include "foundation/access_manager.h"
 #include "foundation/settings_manager.h"
@@ -334,7 +336,14 @@ private slots:
         QCOMPARE(form->edtOwnerParol->maxLength(), 10);
         QCOMPARE(form->edtLoginFiscal->maxLength(), 30);
         QCOMPARE(form->edtPasswordFiscal->maxLength(), 20);
-        saveScreenshot(form->tbsSettings_Access, QStringLiteral("access_tab.png"));
+        // Typed text is masked too.
+        form->edtOperatorParol->setText(QStringLiteral("typed"));
+        QVERIFY(form->edtOperatorParol->displayText() != QStringLiteral("typed"));
+        form->resize(1280, 720);
+        form->show();
+        form->findChild<QTabWidget *>(QStringLiteral("pgcGeneralCenterControl"))->setCurrentWidget(form->tbsSettings);
+        form->AdvPageControl4->setCurrentWidget(form->tbsSettings_Access);
+        saveScreenshot(form.get(), QStringLiteral("access_tab.png"));
     }
 
     void passwordsSavedWithTheBoxUnchecked()
