@@ -366,6 +366,24 @@ private slots:
         QVERIFY(next.HasValidatePass(amOperator, QStringLiteral("op2")));
     }
 
+    void aFailedPasswordSaveIsReported()
+    {
+        // "Plugins" taken by a plain file: the password file cannot be made.
+        QFile blocker(path(QStringLiteral("Plugins")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto form = makeForm();
+        QVERIFY(form);
+        form->edtOwnerParol->setText(QStringLiteral("own"));
+        QString shown;
+        answerDialog(QStringLiteral("OK"), &shown);
+        QVERIFY(!form->SbtSettingSaveParolClick());
+        QCOMPARE(shown, QStringLiteral("Error save \"") + TTLXAccessManager::PasswordFileName() + QStringLiteral("\": ")
+                            + GetAccessManager()->SaveError());
+        // What was typed stays for another try, still masked.
+        QCOMPARE(form->edtOwnerParol->text(), QStringLiteral("own"));
+    }
+
     void fiscalLoginSavedAndAnEmptyPasswordKept()
     {
         // The fiscal manager's folder, where its settings live.
