@@ -30,6 +30,8 @@
 #include "game/widgets/qv_panel.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "protocol/tvout_manager.h"
+#include "reports/fiscal_statistic_controls.h"
+#include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/scenariy_editor.h"
 #include "reports/report_general_statistic.h"
@@ -65,6 +67,24 @@
 #include <unistd.h>
 
 namespace tlx {
+
+namespace {
+// The game life cycle records each game in the fiscal log through the list
+// that shows it.
+class TFiscalListEntry : public IFiscalStatistic
+{
+public:
+    explicit TFiscalListEntry(TTLXFiscalStatisticListBox *AList) : FList(AList) {}
+    void StartFiscalStatisticEvent(const QString &AScenariyName, int AScenariyTimeMinutes) override
+    {
+        FList->StartFiscalStatisticEvent(AScenariyName, AScenariyTimeMinutes);
+    }
+    void StopFiscalStatisticEvent(int ATotalComplect) override { FList->StopFiscalStatisticEvent(ATotalComplect); }
+
+private:
+    TTLXFiscalStatisticListBox *FList;
+};
+} // namespace
 
 namespace {
 
@@ -173,6 +193,10 @@ void TMainForm::BuildLayout()
     statisticLayout->setContentsMargins(0, 0, 0, 0);
     statisticLayout->addWidget(statistics);
     pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
+
+    // Settings and fiscal pages (begin).
+    BuildSettingsPages(pages);
+    // Settings and fiscal pages (end).
 
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
@@ -315,7 +339,6 @@ TMainForm::~TMainForm()
     delete FAllGameStatisticCategories;
     FAllGameStatisticCategories = nullptr;
     fManagerIndividualPlayerStatisticReports.reset();
-    // Each store finishes its calculation thread before its values go.
     FCurrGameStatisticBox.reset();
     FAllGameStatisticBox.reset();
 
@@ -327,6 +350,8 @@ TMainForm::~TMainForm()
     FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+    delete FTLXFiscalStatisticListBox;
+    FTLXFiscalStatisticListBox = nullptr;
 
     // 6. The kit manager: no longer the program's, then freed.
     SetManagerTagers(nullptr);
@@ -473,17 +498,27 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->SetMaxEventCount(1000);
     FSystemEventLog = std::make_unique<TEventListLog>(FTLXSystemEventListBox);
 
-    // 15.-16. Fiscal log list, tagger parameter list.
+    // 15. The fiscal log list, filling pnlFiscalStatisticBox (a failure to
+    // prepare its database is shown; the list is then empty).
+    FTLXFiscalStatisticListBox = TCustomControlTable::Create<TTLXFiscalStatisticListBox>(
+        pnlFiscalStatisticBox, std::move(FFiscalStatisticLog));
+    pnlFiscalStatisticBox->layout()->addWidget(FTLXFiscalStatisticListBox);
+
+    // 16. Tagger parameter list.
 
     // 17. The TV-output server, not yet listening.
     fTVOutServer = std::make_unique<TTVOutServer>();
 
-    // 18.-20. Access settings tab, chart titles, debug controls.
+    // 18. The access settings tab.
+    FillAccessSettings();
+
+    // 19.-20. Chart titles, debug controls.
 
     // 21. The game state: the session core's, made with the rosters (26).
 
-    // 22.-23. Kit number lists; the window bounds and settings controls.
-    LoadWindowBounds();
+    // 22. Kit number lists.
+    // 23. The window bounds and settings controls.
+    LoadProfileSettingsToControls();
 
     // 24.
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
@@ -605,6 +640,8 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     BtnStartGameNoSetting->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
     // 7. The countdown needs sounds.
     CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
+    // 5. The access rules of step 8 show the fiscal list where allowed.
+    pnlFiscalStatisticBox->hide();
     // 8.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
     // 9. Background music.
@@ -827,13 +864,6 @@ void TMainForm::PreparePrintIndividualEvent(TManagerReports *Sender, TReportGene
     for (const auto &p : used)
         players.Add(p.second);
     module->SetPlayerList(players);
-}
-
-void TMainForm::ApplyAccessMode(TTLXAccessMode)
-{
-    // The guarded controls (scenario settings, access and other settings
-    // tabs, time correction, fiscal log, kit settings item) are shown or
-    // hidden here by HasAccessMode as the pages that hold them are built.
 }
 
 void TMainForm::ApplicationException(const QString &)
@@ -1297,6 +1327,10 @@ void TMainForm::CreateSession()
     if (!FStartDispatch) {
         FOwnStartDispatch = std::make_unique<TStartDispatch>();
         FStartDispatch = FOwnStartDispatch.get();
+    }
+    if (!FFiscal && FTLXFiscalStatisticListBox) {
+        FOwnFiscal = std::make_unique<TFiscalListEntry>(FTLXFiscalStatisticListBox);
+        FFiscal = FOwnFiscal.get();
     }
     FGame = std::make_unique<TMainFormGame>(*this, [this] { return fTVOutServer.get(); });
     TMainFormCoreDeps deps;

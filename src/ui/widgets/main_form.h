@@ -20,6 +20,8 @@ class QCheckBox;
 class QColor;
 class QComboBox;
 class QLabel;
+class QAction;
+class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QPushButton;
@@ -50,7 +52,9 @@ class TPrepareReportThread;
 class TReportGeneralDataModule;
 class TMainFormGame;
 class TTLXPlayerTableControlManager;
-class TSpriteButton;
+class TTLXFiscalStatisticListBox;
+class TFiscalStatisticLog;
+class TSpinEdit;
 
 class TMainForm : public TForm, public IMainForm, private IMainFormView
 {
@@ -192,6 +196,71 @@ public:
     {
         return fManagerIndividualPlayerStatisticReports.get();
     }
+    // Settings pages, access rights and fiscal page (begin).
+    // The fiscal log the list at step 15 is made over; set by tests before
+    // Initialize (default: the user's database).
+    void SetFiscalStatisticLog(std::unique_ptr<TFiscalStatisticLog> ALog);
+    TTLXFiscalStatisticListBox *TLXFiscalStatisticListBox() const { return FTLXFiscalStatisticListBox; }
+    // The fiscal page.
+    QWidget *tbsFiscalStatistic = nullptr;
+    QLabel *Panel15 = nullptr;
+    QWidget *pnlFiscalStatisticWorkspace = nullptr;
+    QWidget *pnlFiscalStatisticBox = nullptr;
+    TSpriteButton *btnExportFiscalStatistic = nullptr;
+    TSpriteButton *btnExportToExcelFiscal = nullptr;
+    TSpriteButton *btnDeleteFiscalStatistic = nullptr;
+    QMenu *pmenuExportToExelFiscal = nullptr;
+    QAction *miExcelFiscal = nullptr;
+    // The settings page and its two tabs of this part.
+    QWidget *tbsSettings = nullptr;
+    QTabWidget *AdvPageControl4 = nullptr;
+    QWidget *tbsSettings_OtheSettings = nullptr;
+    QWidget *tbsSettings_Access = nullptr;
+    TSpinEdit *spCorrectTimeChanegPlayerBlock = nullptr;
+    QLineEdit *lblCompanyNameText = nullptr;
+    QLineEdit *lblCompanyPhoneText = nullptr;
+    QLineEdit *lblCompanySiteText = nullptr;
+    QLabel *imgCompanyLogoHeader = nullptr;
+    QLabel *imgCompanyLogoBottom = nullptr;
+    QLabel *lblTempCompanyLogoHeaderFileName = nullptr;
+    QLabel *lblTempCompanyLogoBottomFileName = nullptr;
+    TSpriteButton *btnCompanyLogoHeader = nullptr;
+    TSpriteButton *btnCompanyLogoBottom = nullptr;
+    TSpriteButton *btnSaveProfileSetting = nullptr;
+    QCheckBox *cbxAccessActive = nullptr;
+    QLineEdit *edtOwnerParol = nullptr;
+    QLineEdit *edtSupervisorParol = nullptr;
+    QLineEdit *edtOperatorParol = nullptr;
+    TSpriteButton *sbtSettingSaveParol = nullptr;
+    QLineEdit *edtLoginFiscal = nullptr;
+    QLineEdit *edtPasswordFiscal = nullptr;
+    TSpriteButton *btnSaveLoginPass_FiscalStat = nullptr;
+    // The logo file the operator picks; the default asks with the PNG
+    // dialog (dlgProfilePicture). Empty: nothing chosen.
+    std::function<QString()> OnChooseProfilePicture;
+    // The placeholder of a password field whose level has a password.
+    static QString StoredPasswordMask() { return QStringLiteral("********"); }
+
+    void AdvPageControl4Change();
+    void BtnCompanyLogoHeaderClick();
+    void BtnCompanyLogoBottomClick();
+    // False when the profile or a logo could not be saved (shown).
+    bool BtnSaveProfileSettingClick();
+    void SpCorrectTimeChanegPlayerBlockChange();
+    // False when the password file could not be written (shown).
+    bool SbtSettingSaveParolClick();
+    // False when the fiscal settings could not be written (shown).
+    bool btnSaveLoginPass_FiscalStatClick();
+    void ApplyFiscalAccess();
+    void btnDeleteFiscalStatisticClick();
+    void BtnExportToExcelFiscalClick();
+    void PmenuExportToExelFiscalPopup();
+    void MiExcelFiscalClick();
+    // Starts the outside fiscal manager when it is there and executable;
+    // false (logged) otherwise.
+    bool btnExportFiscalStatisticClick();
+    static QString FiscalStatisticManagerFileName();
+    // Settings pages, access rights and fiscal page (end).
 
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
@@ -269,6 +338,18 @@ private:
     void ShowScenariyName(const QString &AText) override;
     void ShowScenariyList(const QStringList &ANames, int AIndex) override;
     void RefreshAllGameStatistik(bool AReset) override;
+    // Settings pages, access rights and fiscal page (begin).
+    void BuildSettingsPages(QTabWidget *APages);
+    void FillAccessSettings();
+    void LoadProfileSettingsToControls();
+    void ShowCompanyLogo(QLabel *AImage, const QString &AFileName, const QString &AResourceName);
+    void ChooseCompanyLogo(QLabel *AImage, QLabel *APathLabel);
+    // Copies a chosen logo into "Images" as PNG; its file name, or empty
+    // with AError.
+    QString StoreCompanyLogo(const QString &AChosenFile, QString &AError);
+    TTLXFiscalStatisticListBox *FTLXFiscalStatisticListBox = nullptr;
+    std::unique_ptr<TFiscalStatisticLog> FFiscalStatisticLog;
+    // Settings pages, access rights and fiscal page (end).
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
     // Each makes its manager with its adaptors and registers it with the
@@ -340,6 +421,7 @@ private:
     IStartDispatch *FStartDispatch = nullptr;
     std::unique_ptr<IStartDispatch> FOwnStartDispatch;
     IFiscalStatistic *FFiscal = nullptr;
+    std::unique_ptr<IFiscalStatistic> FOwnFiscal;
     std::unique_ptr<TMainFormGame> FGame;
     std::unique_ptr<TMainFormCore> FCore;
     TTLXPlayerTableControlManager *FPlayerTableControlManager = nullptr;
