@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (clang and its runtime libraries build the fuzz targets of fuzz/).
 # Idempotent: only missing packages are installed. Works as root or via sudo.
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev qt6-svg-dev
-  libgl-dev zlib1g-dev libxlsxwriter-dev
+  libgl-dev zlib1g-dev libxlsxwriter-dev libsqlcipher-dev
   protobuf-compiler
   xvfb xauth fonts-dejavu-core
   gstreamer1.0-plugins-good
   espeak-ng sox lame
+  clang libclang-rt-14-dev
+  poppler-utils
+  sqlite3 sqlcipher
 )
 
 missing=()

@@ -275,13 +275,21 @@ bool TTLXAccessManager::SavePasswordFile()
     return true;
 }
 
-bool TTLXAccessManager::SetPasswords(bool AActive, const QString &AAdminPass, const QString &ASupervisorPass,
-                                     const QString &AOperatorPass)
+bool TTLXAccessManager::SetPasswords(bool AActive, const TPasswordChange &AAdminPass,
+                                     const TPasswordChange &ASupervisorPass, const TPasswordChange &AOperatorPass)
 {
+    const TPasswordChange *changes[] = {&AAdminPass, &ASupervisorPass, &AOperatorPass};
+    if (fFileState == TPasswordFileState::Damaged)
+        for (int level = 1; level <= 3; ++level)
+            if (!*changes[level - 1] && level > fValuesRead) {
+                fSaveError = QStringLiteral("the stored passwords could not be read: enter every password anew");
+                return false;
+            }
     fAccessActive = AActive;
-    fAdminPassword = MakePasswordVerifier(AAdminPass);
-    fSupervisorPassword = MakePasswordVerifier(ASupervisorPass);
-    fOperatorPassword = MakePasswordVerifier(AOperatorPass);
+    QString *values[] = {&fAdminPassword, &fSupervisorPassword, &fOperatorPassword};
+    for (int i = 0; i < 3; ++i)
+        if (*changes[i])
+            *values[i] = MakePasswordVerifier(**changes[i]);
     fValuesRead = 3;
     return SavePasswordFile();
 }

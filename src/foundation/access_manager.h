@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tlx {
@@ -70,10 +71,15 @@ public:
     QString SaveError() const { return fSaveError; }
     TPasswordFileState PasswordFileState() const { return fFileState; }
 
+    // A level's new password (an empty one included), or std::nullopt to
+    // keep the stored one.
+    using TPasswordChange = std::optional<QString>;
     // Stores the flag and the verifiers of the passwords as entered, then
     // saves; the result is that of the save (the settings stay in memory).
-    bool SetPasswords(bool AActive, const QString &AAdminPass, const QString &ASupervisorPass,
-                      const QString &AOperatorPass);
+    // Keeping a level that a damaged file did not yield is refused (false,
+    // SaveError(), nothing changed): it would keep an unknown value.
+    bool SetPasswords(bool AActive, const TPasswordChange &AAdminPass, const TPasswordChange &ASupervisorPass,
+                      const TPasswordChange &AOperatorPass);
 
     // On success the level becomes current, without OnChangeAccessMode.
     bool HasValidatePass(TTLXAccessMode AAccessMode, const QString &APass);

@@ -10,6 +10,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include <sys/resource.h>
 
 namespace tlx {
 
@@ -78,11 +81,13 @@ const std::array<const char *, DamageCodeCount> DamageMilesNames = {
 
 // The platform's comma text: items split at commas and at characters up to
 // blank; a double-quoted item may hold either, "" standing for one quote.
+// A NUL counts as a blank: every character either ends or joins an item, so
+// each round of the loop moves on (a NUL once stopped it for ever).
 QStringList splitCommaText(const QString &AText)
 {
     QStringList items;
     const int n = int(AText.size());
-    auto isBlank = [&](int i) { return i < n && AText[i].unicode() >= 1 && AText[i].unicode() <= ' '; };
+    auto isBlank = [&](int i) { return i < n && AText[i].unicode() <= ' '; };
     int i = 0;
     while (isBlank(i))
         ++i;
@@ -401,6 +406,22 @@ QString FormatByteSize(qint64 ASize)
     if (ASize < GiB)
         return locale.toString(double(ASize) / MiB, 'f', 2) + QStringLiteral(" MB");
     return locale.toString(double(ASize) / GiB, 'f', 2) + QStringLiteral(" GB");
+}
+
+// ---- Process limits ------------------------------------------------------------------
+
+qint64 RaiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return -1;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
 }
 
 QLocale EditNumberLocale()

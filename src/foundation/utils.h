@@ -2,7 +2,7 @@
 // Class-less routines shared by many units: the program folder, team colour
 // conversions, percentages, sort compares, the length-prefixed string and
 // tagged value encoding of the statistics files, damage names, window-bounds
-// text and a size text. All are free functions without state and may be
+// text, a size text and the open-file limit. All are free functions without state and may be
 // called from any thread (GetExeDir after start-up has set it).
 
 #include "foundation/types.h"
@@ -130,6 +130,14 @@ TRect TextToRect(const QString &AText);
 // "0 byte", "N bytes", "%.2f KB", "%.2f MB", "%.2f GB" with the default
 // locale's decimal separator and no group separator.
 QString FormatByteSize(qint64 ASize);
+
+// ---- Process limits ---------------------------------------------------------------
+
+// Raises the soft limit of open files to the hard limit: every device stream
+// keeps its protocol log open, so a venue's worth of peers (or a burst of
+// new ones) needs more than the usual 1024. Returns the soft limit now in
+// force, or -1 when it cannot be read.
+qint64 RaiseOpenFileLimit();
 
 // ---- Number text ---------------------------------------------------------------
 

@@ -107,6 +107,8 @@ void TKTKelmoPanel::ResponseBatteryLevelReceived(const ITaggerApi &, const IResp
 void TKTKelmoPanel::GameStatusDevReceived(const ITaggerApi &, const IGameStatusDevMessage &AMsg)
 {
     const int mode = AMsg->GetMode();
+    // A point started in this game keeps its page through a report of no
+    // mode.
     ShowGameStatus(AMsg, !LastStateInGame());
     fLastKTKelmoMode = mode;
     if (TKTKelmoParams *params = Params()) {

@@ -123,16 +123,15 @@ void TOtherDeviceCustomPanel::SetState(TAdaptorState AState)
     }
 }
 
-int TOtherDeviceCustomPanel::ShowGameStatus(const IGameStatusDevMessage &AMsg, bool AShowOnlineTextOnModeZero)
+int TOtherDeviceCustomPanel::ShowGameStatus(const IGameStatusDevMessage &AMsg, bool AModeZeroShowsOffline)
 {
     const int mode = AMsg->GetMode();
     if (mode >= 1 && mode < PageCount()) {
         fPageIndex = mode;
         fDescription = fPages[size_t(mode)].Caption;
-    } else {
+    } else if (AModeZeroShowsOffline) {
         fPageIndex = 0;
-        if (AShowOnlineTextOnModeZero)
-            fDescription = OnlineText();
+        fDescription = OnlineText();
     }
     switch (AMsg->GetGameStatus()) {
     case 0: SetState(AsOnline); break;

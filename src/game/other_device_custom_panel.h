@@ -117,8 +117,9 @@ protected:
     // The state picture of TAdaptorState.
     void SetState(TAdaptorState AState);
     // Steps 1 and 2 of every game-status report: the page of a known mode
-    // (else the offline page) and the state picture. Returns the page.
-    int ShowGameStatus(const IGameStatusDevMessage &AMsg, bool AShowOnlineTextOnModeZero = true);
+    // (else, when AModeZeroShowsOffline, the offline page with the online
+    // text) and the state picture. Returns the page shown.
+    int ShowGameStatus(const IGameStatusDevMessage &AMsg, bool AModeZeroShowsOffline = true);
     // The online change every kind shares.
     void ShowOnline(bool AOnline);
     // A line in the game-event list.

@@ -35,6 +35,7 @@ namespace tlx {
         uint32_t GetMessageSize() const override; \
         void WriteToBuffer(TProtoBuffer &ABuf) const override; \
         QString ToJson(bool AFullObj) const override; \
+        void AppendJson(QByteArray &AOut, bool AFullObj) const override; \
         const char *ClassName() const override { return "T" #N "Message"; } \
     private: \
         template <class S, class V> static void VisitFields(S &ASelf, V &AVisitor); \

@@ -47,11 +47,18 @@ namespace tlx {
         proto_detail::TWrite v{ABuf}; \
         VisitFields(*this, v); \
     } \
+    void T##N##Message::AppendJson(QByteArray &AOut, bool AFullObj) const \
+    { \
+        AOut += '{'; \
+        proto_detail::TJson v{AOut, AFullObj}; \
+        VisitFields(*this, v); \
+        AOut += '}'; \
+    } \
     QString T##N##Message::ToJson(bool AFullObj) const \
     { \
-        proto_detail::TJson v{AFullObj}; \
-        VisitFields(*this, v); \
-        return v.Result(); \
+        QByteArray text; \
+        AppendJson(text, AFullObj); \
+        return QString::fromUtf8(text); \
     }
 #include TLX_MESSAGE_UNIT
 #undef TLX_MESSAGE_BEGIN

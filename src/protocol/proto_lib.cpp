@@ -1,5 +1,7 @@
 #include "protocol/proto_lib.h"
 
+#include <charconv>
+
 #include <cstring>
 
 namespace tlx {
@@ -277,6 +279,68 @@ QString JsonMessage(const TMessage *AMsg, bool AFullObj)
     return AMsg ? AMsg->ToJson(AFullObj) : QStringLiteral("null");
 }
 
+void AppendJsonString(QByteArray &AOut, const QByteArray &AValue)
+{
+    // Text that is not UTF-8 takes the long way, so that its replacement
+    // characters are those of the decoder; so does a leading byte-order
+    // mark, which the decoder drops.
+    if (!AValue.isValidUtf8() || AValue.startsWith("\xEF\xBB\xBF")) {
+        AOut += JsonString(AValue).toUtf8();
+        return;
+    }
+    AOut += '"';
+    for (const char ch : AValue) {
+        switch (ch) {
+        case '\\': AOut += "\\\\"; break;
+        case '/': AOut += "\\/"; break;
+        case '"': AOut += "\\\""; break;
+        case 8: AOut += "\\b"; break;
+        case 9: AOut += "\\t"; break;
+        case 10: AOut += "\\n"; break;
+        case 13: AOut += "\\r"; break;
+        case 0: AOut += "\\u0000"; break;
+        case 1: AOut += "\\u0001"; break;
+        default: AOut += ch;
+        }
+    }
+    AOut += '"';
+}
+
+void AppendHex(QByteArray &AOut, const void *AData, qsizetype ALength)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const qsizetype at = AOut.size();
+    AOut.resize(at + 2 * ALength);
+    char *out = AOut.data() + at;
+    const auto *in = static_cast<const uint8_t *>(AData);
+    for (qsizetype i = 0; i < ALength; ++i) {
+        *out++ = digits[in[i] >> 4];
+        *out++ = digits[in[i] & 15];
+    }
+}
+
+void AppendJsonBytes(QByteArray &AOut, const QByteArray &AValue)
+{
+    AOut += '"';
+    AppendHex(AOut, AValue.constData(), AValue.size());
+    AOut += '"';
+}
+
+void AppendJsonMessage(QByteArray &AOut, const TMessage *AMsg, bool AFullObj)
+{
+    if (AMsg)
+        AMsg->AppendJson(AOut, AFullObj);
+    else
+        AOut += "null";
+}
+
+void AppendDecimal(QByteArray &AOut, qint64 AValue)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, AValue);
+    AOut.append(digits, r.ptr - digits);
+}
+
 bool TMessage::ReadLengthDelimitedField(uint32_t, TProtoBuffer &)
 {
     return false;
@@ -309,6 +373,10 @@ void TMessage::WriteToBuffer(TProtoBuffer &) const
 QString TMessage::ToJson(bool) const
 {
     return QString();
+}
+
+void TMessage::AppendJson(QByteArray &, bool) const
+{
 }
 
 void TMessage::ReadFromBuffer(TProtoBuffer &ABuf)

@@ -75,6 +75,16 @@ QString JsonBytes(const QByteArray &AValue);
 QString JsonBool(bool AValue);
 QString JsonMessage(const TMessage *AMsg, bool AFullObj);
 
+// The same pieces appended as UTF-8 to a line being built: the bytes are
+// exactly those of the texts above.
+void AppendJsonString(QByteArray &AOut, const QByteArray &AValue);
+void AppendJsonBytes(QByteArray &AOut, const QByteArray &AValue);
+void AppendJsonMessage(QByteArray &AOut, const TMessage *AMsg, bool AFullObj);
+// Upper-case hexadecimal digits of ALength bytes.
+void AppendHex(QByteArray &AOut, const void *AData, qsizetype ALength);
+// A decimal number.
+void AppendDecimal(QByteArray &AOut, qint64 AValue);
+
 // Base of every message. The message classes are made from field tables
 // (see proto_message.h); nothing else derives from it.
 class TMessage
@@ -92,6 +102,8 @@ public:
     virtual uint32_t GetMessageSize() const;
     virtual void WriteToBuffer(TProtoBuffer &ABuf) const;
     virtual QString ToJson(bool AFullObj) const;
+    // ToJson's text appended to AOut as UTF-8.
+    virtual void AppendJson(QByteArray &AOut, bool AFullObj) const;
     virtual const char *ClassName() const { return "TMessage"; }
 
     void ReadFromBuffer(TProtoBuffer &ABuf);

@@ -202,80 +202,100 @@ struct TReadLengthDelimited
     template <class T, class K> void operator()(uint32_t, const char *, T &, K) {}
 };
 
+// The JSON text of the protocol logs, written as UTF-8 straight into the
+// line being built.
 struct TJson
 {
+    QByteArray &Out;
     bool Full;
-    QString Text = QString();
+    bool First = true;
 
-    void Add(const char *AKey, const QString &AValue)
+    void Key(const char *AKey)
     {
-        Text += QLatin1String(",\"") + QLatin1String(AKey) + QLatin1String("\":") + AValue;
+        if (!First)
+            Out += ',';
+        First = false;
+        Out += '"';
+        Out += AKey;
+        Out += "\":";
     }
     void operator()(uint32_t, const char *AKey, int32_t AValue, KInt32)
     {
-        if (Full || AValue != 0)
-            Add(AKey, QString::number(AValue));
+        if (Full || AValue != 0) {
+            Key(AKey);
+            AppendDecimal(Out, AValue);
+        }
     }
     void operator()(uint32_t, const char *AKey, uint32_t AValue, KUInt32)
     {
-        if (Full || AValue != 0)
-            Add(AKey, QString::number(AValue));
+        if (Full || AValue != 0) {
+            Key(AKey);
+            AppendDecimal(Out, AValue);
+        }
     }
     void operator()(uint32_t, const char *AKey, uint32_t AValue, KFixed32)
     {
-        if (Full || AValue != 0)
-            Add(AKey, QString::number(AValue));
+        if (Full || AValue != 0) {
+            Key(AKey);
+            AppendDecimal(Out, AValue);
+        }
     }
     template <class E> void operator()(uint32_t, const char *AKey, E AValue, KEnum)
     {
-        if (Full || EnumOrdinal(AValue) != 0)
-            Add(AKey, QString::number(EnumOrdinal(AValue)));
+        if (Full || EnumOrdinal(AValue) != 0) {
+            Key(AKey);
+            AppendDecimal(Out, EnumOrdinal(AValue));
+        }
     }
     void operator()(uint32_t, const char *AKey, bool AValue, KBool)
     {
-        if (Full || AValue)
-            Add(AKey, JsonBool(AValue));
+        if (Full || AValue) {
+            Key(AKey);
+            Out += AValue ? "true" : "false";
+        }
     }
     void operator()(uint32_t, const char *AKey, const QByteArray &AValue, KString)
     {
-        if (Full || !AValue.isEmpty())
-            Add(AKey, JsonString(AValue));
+        if (Full || !AValue.isEmpty()) {
+            Key(AKey);
+            AppendJsonString(Out, AValue);
+        }
     }
     void operator()(uint32_t, const char *AKey, const QByteArray &AValue, KBytes)
     {
-        if (Full || !AValue.isEmpty())
-            Add(AKey, JsonBytes(AValue));
+        if (Full || !AValue.isEmpty()) {
+            Key(AKey);
+            AppendJsonBytes(Out, AValue);
+        }
     }
     void operator()(uint32_t, const char *AKey, const QByteArray &AValue, KSecret)
     {
         // The mask does not depend on the secret's text or length.
-        if (Full || !AValue.isEmpty())
-            Add(AKey, AValue.isEmpty() ? QStringLiteral("\"\"") : QStringLiteral("\"********\""));
+        if (Full || !AValue.isEmpty()) {
+            Key(AKey);
+            Out += AValue.isEmpty() ? "\"\"" : "\"********\"";
+        }
     }
     template <class M> void operator()(uint32_t, const char *AKey, const std::shared_ptr<M> &AValue, KMessage<M>)
     {
-        if (Full || AValue)
-            Add(AKey, JsonMessage(AValue.get(), Full));
+        if (Full || AValue) {
+            Key(AKey);
+            AppendJsonMessage(Out, AValue.get(), Full);
+        }
     }
     template <class M>
     void operator()(uint32_t, const char *AKey, const QList<std::shared_ptr<M>> &AValue, KRepeated<M>)
     {
         if (!Full && AValue.isEmpty())
             return;
-        QString list = QStringLiteral("[");
+        Key(AKey);
+        Out += '[';
         for (qsizetype i = 0; i < AValue.size(); ++i) {
             if (i > 0)
-                list += QLatin1Char(',');
-            list += JsonMessage(AValue[i].get(), Full);
+                Out += ',';
+            AppendJsonMessage(Out, AValue[i].get(), Full);
         }
-        list += QLatin1Char(']');
-        Add(AKey, list);
-    }
-    QString Result() const
-    {
-        if (Text.isEmpty())
-            return QStringLiteral("{}");
-        return QLatin1Char('{') + Text.mid(1) + QLatin1Char('}');
+        Out += ']';
     }
 };
 

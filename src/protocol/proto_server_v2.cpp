@@ -8,9 +8,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringEncoder>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 
+#include <cerrno>
 #include <cstring>
+#include <limits>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tlx {
 
@@ -18,7 +31,7 @@ namespace {
 
 // Receive command 1001 carries a network password: its raw dump is masked.
 constexpr uint32_t cMaskedRecvCommand = 1001;
-const QString cRawMask = QStringLiteral("********");
+constexpr const char *cRawMask = "********";
 
 enum class THeaderRead { Ok, Incomplete, Malformed };
 
@@ -38,11 +51,6 @@ THeaderRead ReadHeaderVarint(const uint8_t *&APtr, const uint8_t *AEnd, uint32_t
     return THeaderRead::Malformed;
 }
 
-QString Hex(const char *AData, int ALength)
-{
-    return QString::fromLatin1(QByteArray::fromRawData(AData, ALength).toHex().toUpper());
-}
-
 QString Pointer(const void *APtr)
 {
     return QStringLiteral("%1").arg(quintptr(APtr), int(sizeof(void *) * 2), 16, QLatin1Char('0')).toUpper();
@@ -52,25 +60,136 @@ QString Pointer(const void *APtr)
 
 // --- TFileLogger ------------------------------------------------------------
 
+namespace {
+TProtoLogClock &LogClock()
+{
+    static TProtoLogClock clock;
+    return clock;
+}
+} // namespace
+
+void SetProtoLogClock(TProtoLogClock AClock)
+{
+    LogClock() = std::move(AClock);
+}
+
+qint64 ProtoLogNow()
+{
+    const TProtoLogClock &clock = LogClock();
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 struct TFileLogger::TData
 {
-    QFile File;
+    QString FileName;
+    int Fd = -1;
+    // Lines of this pass, not yet written.
+    QByteArray Pending;
+    // Bytes in the file.
+    qint64 Size = 0;
+    qint64 MaxSize = TFileLogger::cMaxFileSize;
+    bool Full = false;
+    bool Queued = false;
 };
 
-std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName)
+namespace {
+
+constexpr int cStampLength = 13; // "hh:mm:ss.zzz "
+
+// The local time of a log line. The offset from UTC is looked up once per
+// second of the clock (a look-up may read the zone files) and holds for the
+// whole second: offsets change on whole seconds.
+void AppendStamp(QByteArray &AOut, qint64 AUtcMs)
+{
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 cachedOffsetMs = 0;
+    const qint64 second = AUtcMs >= 0 ? AUtcMs / 1000 : -((-AUtcMs + 999) / 1000);
+    if (second != cachedSecond) {
+        cachedSecond = second;
+        cachedOffsetMs = qint64(QDateTime::fromMSecsSinceEpoch(second * 1000).offsetFromUtc()) * 1000;
+    }
+    constexpr qint64 day = 86400000;
+    const qint64 ms = ((AUtcMs + cachedOffsetMs) % day + day) % day;
+    const int h = int(ms / 3600000), m = int(ms / 60000 % 60), sec = int(ms / 1000 % 60), z = int(ms % 1000);
+    const char stamp[cStampLength] = {char('0' + h / 10),       char('0' + h % 10),  ':',
+                                      char('0' + m / 10),       char('0' + m % 10),  ':',
+                                      char('0' + sec / 10),     char('0' + sec % 10), '.',
+                                      char('0' + z / 100),      char('0' + z / 10 % 10), char('0' + z % 10),
+                                      ' '};
+    AOut.append(stamp, cStampLength);
+}
+
+// The logs with lines waiting, written when the event loop's pass ends.
+QList<TFileLogger *> &QueuedLogs()
+{
+    static QList<TFileLogger *> logs;
+    return logs;
+}
+
+// The end of a pass: the event loop is about to wait again. A loop driven
+// by hand (processEvents without waiting, as tests do) never says so; a
+// zero-time timer stands in there, and the event loop's own signal stops
+// it first, so it costs the running program nothing.
+class TPassEnd final : public QObject
+{
+public:
+    TPassEnd() : QObject(QCoreApplication::instance())
+    {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, this, [] { TFileLogger::FlushAll(); });
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (FTimer.isActive()) {
+                    FTimer.stop();
+                    TFileLogger::FlushAll();
+                }
+            });
+    }
+    void Arm() { FTimer.start(); }
+
+private:
+    QTimer FTimer;
+};
+
+TPassEnd *PassEnd()
+{
+    static QPointer<TPassEnd> passEnd;
+    if (!passEnd)
+        passEnd = new TPassEnd;
+    return passEnd;
+}
+
+// Lines wait for the end of the pass only on the thread of the event loop.
+bool InEventLoopThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName, qint64 AMaxSize)
 {
     std::shared_ptr<TFileLogger> logger(new TFileLogger);
     logger->FData = std::make_unique<TData>();
-    QFile &f = logger->FData->File;
+    TData &d = *logger->FData;
+    d.FileName = AFileName;
+    d.MaxSize = AMaxSize;
     const QFileInfo info(AFileName);
     QDir().mkpath(info.absolutePath());
-    f.setFileName(AFileName);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
-        throw Exception(QStringLiteral("Cannot open log file \"%1\": %2").arg(AFileName, f.errorString()));
-    if (f.size() == 0) {
-        f.write("\xEF\xBB\xBF", 3);
-        f.flush();
-    }
+    d.Fd = ::open(QFile::encodeName(AFileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (d.Fd < 0)
+        throw Exception(QStringLiteral("Cannot open log file \"%1\": %2")
+                            .arg(AFileName, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st{};
+    if (::fstat(d.Fd, &st) == 0)
+        d.Size = st.st_size;
+    if (d.Size == 0 && ::write(d.Fd, "\xEF\xBB\xBF", 3) == 3)
+        d.Size = 3;
+    // A file that reached the limit in an earlier run already ends with
+    // the line that says so.
+    d.Full = d.Size >= d.MaxSize;
     return logger;
 }
 
@@ -79,19 +198,148 @@ TFileLogger::~TFileLogger()
     Close();
 }
 
+QByteArray *TFileLogger::BeginLine(qsizetype &AStart)
+{
+    QByteArray &pending = FData->Pending;
+    AStart = pending.size();
+    AppendStamp(pending, ProtoLogNow());
+    return &pending;
+}
+
+void TFileLogger::EndLine(qsizetype AStart)
+{
+    TData &d = *FData;
+    if (d.Fd < 0 || d.Full) {
+        d.Pending.truncate(AStart);
+        return;
+    }
+    d.Pending.append("\r\n", 2);
+    // A peer can make the log grow many times faster than its traffic; the
+    // disk is shared with the statistics and the fiscal log.
+    if (d.Size + d.Pending.size() > d.MaxSize) {
+        d.Full = true;
+        d.Pending.truncate(AStart + cStampLength);
+        d.Pending.append("Log file size limit of ");
+        AppendDecimal(d.Pending, d.MaxSize);
+        d.Pending.append(" bytes reached; no more lines are written.\r\n");
+    }
+    Queue();
+}
+
 void TFileLogger::WriteLine(const QString &AText)
 {
-    if (!FData || !FData->File.isOpen())
+    if (!FData || FData->Fd < 0 || FData->Full)
         return;
-    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + AText + QStringLiteral("\r\n");
-    FData->File.write(line.toUtf8());
-    FData->File.flush();
+    TLogLine line(*this);
+    line << AText;
+}
+
+void TFileLogger::Queue()
+{
+    if (!InEventLoopThread()) {
+        Flush();
+        return;
+    }
+    if (FData->Queued)
+        return;
+    FData->Queued = true;
+    QList<TFileLogger *> &queued = QueuedLogs();
+    if (queued.isEmpty())
+        PassEnd()->Arm();
+    queued.append(this);
+}
+
+void TFileLogger::FlushAll()
+{
+    // A log closed meanwhile has left the list.
+    const QList<TFileLogger *> logs = std::exchange(QueuedLogs(), {});
+    for (TFileLogger *log : logs) {
+        log->FData->Queued = false;
+        log->Flush();
+    }
+}
+
+void TFileLogger::Flush()
+{
+    TData &d = *FData;
+    if (d.Pending.isEmpty())
+        return;
+    if (d.Fd < 0) {
+        d.Pending.clear();
+        return;
+    }
+    const char *data = d.Pending.constData();
+    const qsizetype total = d.Pending.size();
+    qsizetype done = 0;
+    int error = 0;
+    while (done < total) {
+        const ssize_t n = ::write(d.Fd, data + done, size_t(total - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (error == 0) {
+        d.Size += total;
+        // The pass's lines are kept at their capacity for the next pass.
+        d.Pending.resize(0);
+        return;
+    }
+    // Whole lines only: what went out of this pass is taken back (should
+    // even that fail, the log is closed below and nothing follows the cut).
+    if (done > 0 && ::ftruncate(d.Fd, d.Size) != 0)
+        error = errno;
+    GetLogFile()->WriteError(QStringLiteral("Protocol log \"%1\" cannot be written: %2. The log is closed.")
+                                 .arg(d.FileName, QString::fromLocal8Bit(std::strerror(error))));
+    ::close(d.Fd);
+    d.Fd = -1;
+    d.Pending.clear();
 }
 
 void TFileLogger::Close()
 {
-    if (FData && FData->File.isOpen())
-        FData->File.close();
+    if (!FData)
+        return;
+    Flush();
+    if (FData->Queued) {
+        QueuedLogs().removeOne(this);
+        FData->Queued = false;
+    }
+    if (FData->Fd >= 0) {
+        ::close(FData->Fd);
+        FData->Fd = -1;
+    }
+}
+
+// --- TLogLine ---------------------------------------------------------------
+
+TLogLine::TLogLine(ILogger &ALogger)
+    : FLogger(ALogger)
+{
+    FBuf = ALogger.BeginLine(FStart);
+    if (!FBuf)
+        FBuf = &FOwn;
+}
+
+TLogLine::~TLogLine()
+{
+    if (FBuf == &FOwn)
+        FLogger.WriteLine(QString::fromUtf8(FOwn));
+    else
+        FLogger.EndLine(FStart);
+}
+
+TLogLine &TLogLine::operator<<(const QString &AText)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype at = FBuf->size();
+    FBuf->resize(at + encoder.requiredSpace(AText.size()));
+    char *end = encoder.appendToBuffer(FBuf->data() + at, AText);
+    FBuf->resize(end - FBuf->constData());
+    return *this;
 }
 
 // --- TBaseApi ---------------------------------------------------------------
@@ -161,6 +409,19 @@ QString TProtoConnection::SendCommandName(uint32_t ACmdId) const
     return name.isEmpty() ? QString::number(ACmdId) : QStringLiteral("%1(%2)").arg(name).arg(ACmdId);
 }
 
+void TProtoConnection::AppendCommandName(TLogLine &ALine, bool ARecv, uint32_t ACmdId) const
+{
+    const char *name = nullptr;
+    if (FDescriptor && FDescriptor->CommandLogName(ARecv, ACmdId, name)) {
+        if (name && *name)
+            ALine << name << '(' << ACmdId << ')';
+        else
+            ALine << ACmdId;
+        return;
+    }
+    ALine << (ARecv ? RecvCommandName(ACmdId) : SendCommandName(ACmdId));
+}
+
 void TProtoConnection::Log(const QString &AText) const
 {
     if (FLogger)
@@ -209,9 +470,16 @@ bool TProtoConnection::SendCmd(uint32_t ACmdId, const IMessage &AMsg)
                        .arg(SendCommandName(ACmdId), buf.Error ? QStringLiteral("True") : QStringLiteral("False"),
                             Pointer(buf.BufPtr), Pointer(buf.BufEnd)));
     if (FLogger) {
-        Log(QStringLiteral("send message raw size = %1 data = %2").arg(len).arg(Hex(frame, len)));
-        Log(QStringLiteral("send message cmd = %1 params = %2")
-                .arg(SendCommandName(ACmdId), AMsg ? AMsg->ToJson(true) : QStringLiteral("null")));
+        {
+            TLogLine line(*FLogger);
+            line << "send message raw size = " << len << " data = ";
+            line.Hex(frame, len);
+        }
+        TLogLine line(*FLogger);
+        line << "send message cmd = ";
+        AppendCommandName(line, false, ACmdId);
+        line << " params = ";
+        line.Json(AMsg.get());
     }
     FSendDataLen += len;
     return Flush();
@@ -264,13 +532,14 @@ void TProtoConnection::ProcessRecvBuffer()
             break;
         const int header = int(p - (base + pos));
         const int frameLen = header + int(size);
-        if (FLogger)
-            Log(QStringLiteral("receive message raw size = %1 (%2) data = %3")
-                    .arg(frameLen)
-                    .arg(size)
-                    .arg(cmd == cMaskedRecvCommand
-                             ? cRawMask
-                             : Hex(reinterpret_cast<const char *>(base + pos), frameLen)));
+        if (FLogger) {
+            TLogLine line(*FLogger);
+            line << "receive message raw size = " << frameLen << " (" << size << ") data = ";
+            if (cmd == cMaskedRecvCommand)
+                line << cRawMask;
+            else
+                line.Hex(base + pos, frameLen);
+        }
         IMessage msg = FDescriptor ? FDescriptor->CreateRecvMessage(cmd) : nullptr;
         if (msg) {
             TProtoBuffer buf;
@@ -285,9 +554,13 @@ void TProtoConnection::ProcessRecvBuffer()
             }
         }
         pos += frameLen;
-        if (FLogger)
-            Log(QStringLiteral("receive message cmd = %1 params = %2")
-                    .arg(RecvCommandName(cmd), msg ? msg->ToJson(true) : QStringLiteral("null")));
+        if (FLogger) {
+            TLogLine line(*FLogger);
+            line << "receive message cmd = ";
+            AppendCommandName(line, true, cmd);
+            line << " params = ";
+            line.Json(msg.get());
+        }
         if (FDispatcher) {
             const std::shared_ptr<IDispatcher> dispatcher = FDispatcher;
             try {
@@ -422,7 +695,7 @@ void TBaseListener::OpenConnectionLog(const IProtoConnection &AConn)
 {
     if (!FLogEnabled)
         return;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(ProtoLogNow());
     const uint32_t ip = AConn->GetRemoteIP();
     const QString name = now.toString(QStringLiteral("yyMMdd_hhmmss"))
                          + QStringLiteral("_%1_%2_%3_%4_%5.log")
@@ -458,6 +731,30 @@ TTCPListener::TTCPListener()
 {
     FGeneralLogName = QStringLiteral("LogTCP.txt");
     QObject::connect(FTCPServer.get(), &QTcpServer::newConnection, FTCPServer.get(), [this] { AcceptPending(); });
+    // An accept that fails (no file handle left) pauses the server; the
+    // peer stays in the backlog, so accepting resumes a little later instead
+    // of at once, and goes on once handles are free again.
+    FResumeTimer = std::make_unique<QTimer>();
+    FResumeTimer->setSingleShot(true);
+    FResumeTimer->setInterval(cAcceptRetryMs);
+    QObject::connect(FResumeTimer.get(), &QTimer::timeout, FTCPServer.get(), [this] {
+        if (FTCPServer->isListening())
+            FTCPServer->resumeAccepting();
+    });
+    QObject::connect(FTCPServer.get(), &QTcpServer::acceptError, FTCPServer.get(),
+                     [this](QAbstractSocket::SocketError) { AcceptFailed(); });
+}
+
+void TTCPListener::AcceptFailed()
+{
+    // One line per run of failures, not one per retry.
+    if (!FAcceptFailing)
+        GetLogFile()->WriteError(QStringLiteral("%1: accept failed on port %2: %3; retrying")
+                                     .arg(QLatin1String(ClassName()))
+                                     .arg(Port())
+                                     .arg(FTCPServer->errorString()));
+    FAcceptFailing = true;
+    FResumeTimer->start();
 }
 
 TTCPListener::~TTCPListener()
@@ -481,6 +778,8 @@ void TTCPListener::Start()
 void TTCPListener::Stop()
 {
     // Like the server socket it stands for, stopping closes its clients.
+    FResumeTimer->stop();
+    FAcceptFailing = false;
     FTCPServer->close();
     const auto conns = FConnections;
     for (const auto &conn : conns)
@@ -508,6 +807,7 @@ void TTCPListener::SetActive(bool AValue)
 void TTCPListener::AcceptPending()
 {
     while (QTcpSocket *socket = FTCPServer->nextPendingConnection()) {
+        FAcceptFailing = false;
         auto conn = TTCPProtoConnection::Create(socket);
         conn->FOnSocketGone = [this](TTCPProtoConnection *AConn) { SocketGone(AConn); };
         FConnections.append(conn);

@@ -21,9 +21,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 namespace tlx {
 
@@ -55,6 +57,16 @@ public:
     // Names for the logs; empty for an unknown number.
     virtual QString GetRecvCommandName(uint32_t ACmdId) = 0;
     virtual QString GetSendCommandName(uint32_t ACmdId) = 0;
+    // The same names as static Latin-1 texts (null for an unknown number),
+    // for descriptors whose names are such texts; false when the descriptor
+    // only has the QString form.
+    virtual bool CommandLogName(bool ARecv, uint32_t ACmdId, const char *&AName)
+    {
+        Q_UNUSED(ARecv);
+        Q_UNUSED(ACmdId);
+        AName = nullptr;
+        return false;
+    }
 };
 
 class ILogger
@@ -63,23 +75,109 @@ public:
     virtual ~ILogger() = default;
     virtual void WriteLine(const QString &AText) = 0;
     virtual void Close() = 0;
+    // Lines built in place (TLogLine): BeginLine hands out the buffer to
+    // append the line's UTF-8 text to, AStart telling where the line began;
+    // EndLine(AStart) ends it. A logger without a buffer of its own returns
+    // null and is given the line through WriteLine.
+    virtual QByteArray *BeginLine(qsizetype &AStart)
+    {
+        AStart = 0;
+        return nullptr;
+    }
+    virtual void EndLine(qsizetype AStart) { Q_UNUSED(AStart); }
 };
 
+// One log line built in place, without temporary strings: in the file
+// logger's buffer of the current pass, or for any other logger in a buffer
+// of its own that goes to WriteLine. The line ends when the object goes.
+class TLogLine
+{
+public:
+    explicit TLogLine(ILogger &ALogger);
+    ~TLogLine();
+    TLogLine(const TLogLine &) = delete;
+    TLogLine &operator=(const TLogLine &) = delete;
+
+    // ASCII text.
+    TLogLine &operator<<(const char *AText)
+    {
+        FBuf->append(AText);
+        return *this;
+    }
+    TLogLine &operator<<(char ACh)
+    {
+        FBuf->append(ACh);
+        return *this;
+    }
+    TLogLine &operator<<(const QString &AText);
+    template <class T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>)
+    TLogLine &operator<<(T AValue)
+    {
+        AppendDecimal(*FBuf, qint64(AValue));
+        return *this;
+    }
+    TLogLine &Hex(const void *AData, qsizetype ALength)
+    {
+        AppendHex(*FBuf, AData, ALength);
+        return *this;
+    }
+    // The message's full JSON object, "null" for none.
+    TLogLine &Json(const TMessage *AMsg)
+    {
+        AppendJsonMessage(*FBuf, AMsg, true);
+        return *this;
+    }
+    QByteArray &Buffer() { return *FBuf; }
+
+private:
+    ILogger &FLogger;
+    QByteArray *FBuf = nullptr;
+    qsizetype FStart;
+    QByteArray FOwn;
+};
+
+// The wall clock of the protocol logs (their time stamps and the names of
+// the connection logs), in milliseconds since the epoch. Tests set a clock
+// of their own; an empty one restores the system's.
+using TProtoLogClock = std::function<qint64()>;
+void SetProtoLogClock(TProtoLogClock AClock);
+qint64 ProtoLogNow();
+
 // A protocol log: UTF-8, a byte-order mark when the file is new, lines
-// appended as "hh:mm:ss.zzz text" with CR LF.
+// appended as "hh:mm:ss.zzz text" with CR LF. A line that would take the file
+// beyond its size limit is replaced by one last line saying so; nothing is
+// written after it.
+//
+// Lines are gathered while the event loop works and go to the file in one
+// write() when the pass ends (at once on a thread without an event loop);
+// only whole lines reach the file, and nothing waits beyond the pass or
+// Close(). A write that fails (a full disk) costs one program-log error and
+// ends this log; the connection it belongs to carries on.
+// Made and used on one thread (the GUI thread).
 class TFileLogger final : public ILogger
 {
 public:
+    static constexpr qint64 cMaxFileSize = 64 * 1024 * 1024;
+
     // Creates the folder when missing and opens (or creates) the file.
     // Throws Exception with the system's text when the file cannot be opened.
-    static std::shared_ptr<TFileLogger> Create(const QString &AFileName);
+    static std::shared_ptr<TFileLogger> Create(const QString &AFileName, qint64 AMaxSize = cMaxFileSize);
     ~TFileLogger() override;
 
     void WriteLine(const QString &AText) override;
     void Close() override;
+    QByteArray *BeginLine(qsizetype &AStart) override;
+    void EndLine(qsizetype AStart) override;
+    // Writes the lines gathered so far.
+    void Flush();
+
+    // Writes what every log gathered in this pass (the event loop does).
+    static void FlushAll();
 
 private:
     TFileLogger() = default;
+    void Queue();
     struct TData;
     std::unique_ptr<TData> FData;
 };
@@ -163,6 +261,7 @@ public:
     // "name(number)", or the bare number when the descriptor has no name.
     QString RecvCommandName(uint32_t ACmdId) const;
     QString SendCommandName(uint32_t ACmdId) const;
+    void AppendCommandName(TLogLine &ALine, bool ARecv, uint32_t ACmdId) const;
     void Log(const QString &AText) const;
 
 protected:
@@ -291,11 +390,17 @@ public:
     bool Active() const;
     void SetActive(bool AValue);
 
+    // Wait before accepting again after a failed accept.
+    static constexpr int cAcceptRetryMs = 100;
+
 private:
     void AcceptPending();
+    void AcceptFailed();
     void SocketGone(TTCPProtoConnection *AConn);
 
     std::unique_ptr<QTcpServer> FTCPServer;
+    std::unique_ptr<QTimer> FResumeTimer;
+    bool FAcceptFailing = false;
     uint16_t FPort = 0;
     QHostAddress FAddress;
     QList<std::shared_ptr<TTCPProtoConnection>> FConnections;

@@ -1,5 +1,8 @@
 #include "protocol/reliable_udp.h"
 
+#include "foundation/exception.h"
+
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -117,6 +120,36 @@ void TReliableUdp::DatagramReceived(const QByteArray &AData, const TRudpAddress 
         HandleUnexpected(header, AData, AFrom);
 }
 
+bool TReliableUdp::ReadBurst(IRudpReceiver &AReceiver)
+{
+    bool more = true;
+    QByteArray data;
+    TRudpAddress from;
+    for (int n = 0; n < rudp::MaxReadBurst; ++n) {
+        const IRudpReceiver::TRead r = AReceiver.ReadDatagram(data, from);
+        if (r == IRudpReceiver::rdEmpty) {
+            more = false;
+            break;
+        }
+        if (r == IRudpReceiver::rdSkipped)
+            continue;
+        // One bad datagram must not cost the rest of the burst.
+        try {
+            DatagramReceived(data, from);
+        } catch (const Exception &e) {
+            FHost.GeneralLog(QStringLiteral("UDP Recv: ERROR: %1 %2").arg(e.ClassName(), e.Message()));
+        } catch (const std::exception &e) {
+            FHost.GeneralLog(QStringLiteral("UDP Recv: ERROR: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+    }
+    try {
+        TimerPass();
+    } catch (const std::exception &e) {
+        FHost.GeneralLog(QStringLiteral("UDP: timer pass failed: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return more;
+}
+
 void TReliableUdp::HandleSyn(TRudpPeerPtr APeer, const TRudpHeader &AHeader, const QByteArray &AData,
                              const TRudpAddress &AFrom)
 {
@@ -132,6 +165,7 @@ void TReliableUdp::HandleSyn(TRudpPeerPtr APeer, const TRudpHeader &AHeader, con
         const quint32 now = FClock();
         APeer = FHost.CreatePeer(AFrom, AHeader.Seq, FRandom(), now);
         FPeers.insert(AFrom.Key(), APeer);
+        NoteDropDeadline(*APeer);
         FHost.PeerOpened(APeer);
         if (FUDPLogEnabled)
             APeer->RudpLog(QStringLiteral("UDP Recv: initial C = %1 S = %2 Data = %3")
@@ -200,7 +234,11 @@ void TReliableUdp::Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader
     const quint16 c = AHeader.Seq;
 
     if (FUDPLogEnabled)
-        peer.RudpLog(QStringLiteral("UDP Recv: C = %1 S = %2 Data = %3").arg(c).arg(AHeader.Ack).arg(DumpDatagram(AData)));
+        if (ILogger *log = peer.RudpLogger()) {
+            TLogLine line(*log);
+            line << "UDP Recv: C = " << c << " S = " << AHeader.Ack << " Data = ";
+            AppendDump(line, AData.constData(), AData.size());
+        }
 
     if (AHeader.Flags & rudp::FlagRst) {
         if (FUDPLogEnabled)
@@ -250,7 +288,7 @@ void TReliableUdp::Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader
         // New, repeated or out-of-range data all tell the peer where we are.
         if (!peer.FAckSendNeeded) {
             peer.FAckSendNeeded = true;
-            peer.FResendTime = now + quint32(std::min(rudp::AckDelay, TimeLeft(peer.FResendTime, now)));
+            Schedule(peer, now + quint32(std::min(rudp::AckDelay, TimeLeft(peer.FResendTime, now))));
         }
     }
 
@@ -266,7 +304,7 @@ void TReliableUdp::Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader
         peer.FSendUnconfirmedSize = quint16(peer.FSendUnconfirmedSize - m);
         peer.FServerSeq = quint16(peer.FServerSeq + m);
         if (len <= rudp::HeaderSize && !peer.FAckSendNeeded)
-            peer.FResendTime = now + quint32(rudp::Never);
+            Unschedule(peer, now);
     }
 
     // Delivered last: a reply queued by a handler then carries the
@@ -281,7 +319,10 @@ void TReliableUdp::SendPass(TRudpPeer &APeer, quint32 ANow)
     const qint32 len = APeer.RudpSendDataLen();
     const bool waiting = len > rudp::HeaderSize;
 
-    APeer.FResendTime = ANow + quint32(waiting ? rudp::ResendInterval : rudp::Never);
+    if (waiting)
+        Schedule(APeer, ANow + quint32(rudp::ResendInterval));
+    else
+        Unschedule(APeer, ANow);
     if (!waiting && !APeer.FAckSendNeeded)
         return;
 
@@ -298,7 +339,7 @@ void TReliableUdp::SendPass(TRudpPeer &APeer, quint32 ANow)
         // The acknowledgement stays owed; without data waiting nothing else
         // would ever send it again, and the peer would resend until dropped.
         if (!waiting)
-            APeer.FResendTime = ANow + quint32(rudp::ResendInterval);
+            Schedule(APeer, ANow + quint32(rudp::ResendInterval));
         APeer.RudpSendError(sent.ErrorCode);
         return;
     }
@@ -310,10 +351,11 @@ void TReliableUdp::SendPass(TRudpPeer &APeer, quint32 ANow)
                           .arg(sent.Sent)
                           .arg(DumpDatagram(datagram)));
     else if (FUDPLogEnabled)
-        APeer.RudpLog(QStringLiteral("UDP Send: C = %1 S = %2 Data = %3")
-                          .arg(APeer.FClientSeq)
-                          .arg(APeer.FServerSeq)
-                          .arg(DumpDatagram(datagram)));
+        if (ILogger *log = APeer.RudpLogger()) {
+            TLogLine line(*log);
+            line << "UDP Send: C = " << APeer.FClientSeq << " S = " << APeer.FServerSeq << " Data = ";
+            AppendDump(line, datagram.constData(), datagram.size());
+        }
     APeer.FAckSendNeeded = false;
 }
 
@@ -326,25 +368,126 @@ void TReliableUdp::TimerPass()
 void TReliableUdp::RunPass()
 {
     const quint32 now = FClock();
-    qint32 next = rudp::Never;
-    const QList<TRudpPeerPtr> snapshot = FPeers.values();
-    for (const TRudpPeerPtr &peer : snapshot) {
-        if (peer->FDropped)
-            continue;
-        const qint32 untilDrop = TimeLeft(peer->FDisconnectTime, now);
-        if (untilDrop < 1) {
-            Drop(*peer);
-            continue;
-        }
-        next = std::min(next, untilDrop);
-        if (TimeLeft(peer->FResendTime, now) < 1) {
-            SendPass(*peer, now);
+
+    // Silent peers are looked for when the earliest silence deadline known
+    // comes; traffic only moves deadlines later, so one look finds them all
+    // and learns the next one.
+    if (FDropCheckArmed && TimeLeft(FNextDropCheck, now) < 1) {
+        FDropCheckArmed = false;
+        const QList<TRudpPeerPtr> snapshot = FPeers.values();
+        for (const TRudpPeerPtr &peer : snapshot) {
             if (peer->FDropped)
                 continue;
+            if (TimeLeft(peer->FDisconnectTime, now) < 1)
+                Drop(*peer);
+            else
+                NoteDropDeadline(*peer);
         }
-        next = std::min(next, std::max<qint32>(0, TimeLeft(peer->FResendTime, now)));
     }
+
+    // Only the peers whose send is due are visited, in address order.
+    QVarLengthArray<TRudpPeerPtr, 16> due;
+    while (!FSchedule.empty() && TimeLeft(FSchedule.front()->FResendTime, now) < 1) {
+        TRudpPeer *peer = FSchedule.front();
+        HeapRemove(*peer);
+        due.append(FPeers.value(peer->FPeerAddr.Key()));
+    }
+    std::sort(due.begin(), due.end(),
+              [](const TRudpPeerPtr &A, const TRudpPeerPtr &B) { return A->FPeerAddr.Key() < B->FPeerAddr.Key(); });
+    for (const TRudpPeerPtr &peer : due)
+        if (peer && !peer->FDropped)
+            SendPass(*peer, now);
+
+    qint32 next = rudp::Never;
+    if (FDropCheckArmed)
+        next = std::max<qint32>(0, TimeLeft(FNextDropCheck, now));
+    if (!FSchedule.empty())
+        next = std::min(next, std::max<qint32>(0, TimeLeft(FSchedule.front()->FResendTime, now)));
     FTransport.ArmTimer(next);
+}
+
+void TReliableUdp::NoteDropDeadline(const TRudpPeer &APeer)
+{
+    if (!FDropCheckArmed || TimeLeft(APeer.FDisconnectTime, FNextDropCheck) < 0) {
+        FNextDropCheck = APeer.FDisconnectTime;
+        FDropCheckArmed = true;
+    }
+}
+
+// The send schedule: a binary heap of the peers with a send deadline,
+// earliest first (deadlines lie within a minute of each other, so the
+// signed difference orders them across the wrap of the tick).
+bool TReliableUdp::Earlier(int I, int J) const
+{
+    return TimeLeft(FSchedule[size_t(I)]->FResendTime, FSchedule[size_t(J)]->FResendTime) < 0;
+}
+
+void TReliableUdp::HeapSwap(int I, int J)
+{
+    std::swap(FSchedule[size_t(I)], FSchedule[size_t(J)]);
+    FSchedule[size_t(I)]->FHeapIndex = I;
+    FSchedule[size_t(J)]->FHeapIndex = J;
+}
+
+void TReliableUdp::HeapUp(int I)
+{
+    while (I > 0) {
+        const int parent = (I - 1) / 2;
+        if (!Earlier(I, parent))
+            return;
+        HeapSwap(I, parent);
+        I = parent;
+    }
+}
+
+void TReliableUdp::HeapDown(int I)
+{
+    const int n = int(FSchedule.size());
+    for (;;) {
+        int best = I;
+        for (int c = 2 * I + 1; c <= 2 * I + 2 && c < n; ++c)
+            if (Earlier(c, best))
+                best = c;
+        if (best == I)
+            return;
+        HeapSwap(I, best);
+        I = best;
+    }
+}
+
+void TReliableUdp::HeapRemove(TRudpPeer &APeer)
+{
+    const int i = APeer.FHeapIndex;
+    if (i < 0)
+        return;
+    const int last = int(FSchedule.size()) - 1;
+    if (i != last)
+        HeapSwap(i, last);
+    FSchedule.pop_back();
+    APeer.FHeapIndex = -1;
+    if (i < last) {
+        HeapUp(i);
+        HeapDown(i);
+    }
+}
+
+void TReliableUdp::Schedule(TRudpPeer &APeer, quint32 ATime)
+{
+    APeer.FResendTime = ATime;
+    if (APeer.FDropped)
+        return;
+    if (APeer.FHeapIndex < 0) {
+        APeer.FHeapIndex = int(FSchedule.size());
+        FSchedule.push_back(&APeer);
+    }
+    HeapUp(APeer.FHeapIndex);
+    HeapDown(APeer.FHeapIndex);
+}
+
+void TReliableUdp::Unschedule(TRudpPeer &APeer, quint32 ANow)
+{
+    APeer.FResendTime = ANow + quint32(rudp::Never);
+    HeapRemove(APeer);
 }
 
 bool TReliableUdp::Flush(TRudpPeer &APeer)
@@ -354,7 +497,7 @@ bool TReliableUdp::Flush(TRudpPeer &APeer)
     TScope scope(*this, true);
     const quint32 now = FClock();
     const qint32 left = TimeLeft(APeer.FResendTime, now);
-    APeer.FResendTime = left < 1 ? now : now + quint32(std::min(rudp::CoalesceDelay, left));
+    Schedule(APeer, left < 1 ? now : now + quint32(std::min(rudp::CoalesceDelay, left)));
     RunPass();
     return !APeer.FDropped;
 }
@@ -372,6 +515,7 @@ void TReliableUdp::Drop(TRudpPeer &APeer)
     if (APeer.FDropped)
         return;
     APeer.RudpLog(QStringLiteral("close connection"));
+    HeapRemove(APeer);
     APeer.FDropped = true;
     const TRudpPeerPtr keep = FPeers.take(APeer.FPeerAddr.Key());
     if (APeer.FIsConnected && keep)
@@ -395,6 +539,10 @@ void TReliableUdp::DeliverClosed()
 void TReliableUdp::Clear()
 {
     FClosed.clear();
+    for (TRudpPeer *peer : FSchedule)
+        peer->FHeapIndex = -1;
+    FSchedule.clear();
+    FDropCheckArmed = false;
     const QList<TRudpPeerPtr> all = FPeers.values();
     FPeers.clear();
     for (const TRudpPeerPtr &peer : all)
@@ -490,6 +638,13 @@ QString TReliableUdp::DumpDatagram(const QByteArray &AData)
     if (payload > 0)
         out += QStringLiteral(" (payload %1 bytes)").arg(payload);
     return out;
+}
+
+void TReliableUdp::AppendDump(TLogLine &ALine, const char *AData, qsizetype ALength)
+{
+    ALine.Hex(AData, std::min<qsizetype>(ALength, rudp::HeaderSize));
+    if (ALength > rudp::HeaderSize)
+        ALine << " (payload " << (ALength - rudp::HeaderSize) << " bytes)";
 }
 
 quint32 MonotonicTick32()

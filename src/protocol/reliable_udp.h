@@ -9,6 +9,8 @@
 // as long as anyone holds them.
 // Single-threaded: every call is made on the thread that owns the host.
 
+#include "protocol/proto_server_v2.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tlx {
 
@@ -28,6 +31,11 @@ constexpr qint32 AckDelay = 60;           // an owed acknowledgement leaves with
 constexpr qint32 ResendInterval = 100;    // unacknowledged bytes go again after this
 constexpr qint32 SilenceTimeout = 60000;  // a peer silent this long is dropped
 constexpr qint32 Never = 0x7FFFFFFF;
+
+// Datagrams read in one go before the pass runs: under a flood the
+// acknowledgements, resends and the rest of the event loop still get their
+// turn between bursts.
+constexpr int MaxReadBurst = 64;
 
 // Sizes, in bytes.
 constexpr int HeaderSize = 5;
@@ -112,12 +120,29 @@ protected:
     virtual void RudpReceived(const char *AData, int ALen) = 0;
     // A line for the peer's own log (when it has one).
     virtual void RudpLog(const QString &ALine) = 0;
+    // The log that the frequent lines are built in, in place; null when the
+    // peer has none. By default they reach RudpLog as text.
+    virtual ILogger *RudpLogger() { return &FTextLog; }
     // A datagram could not be sent; the bytes stay queued.
     virtual void RudpSendError(int ACode) = 0;
 
 private:
     friend class TReliableUdp;
 
+    class TTextLog final : public ILogger
+    {
+    public:
+        explicit TTextLog(TRudpPeer &APeer) : FPeer(APeer) {}
+        void WriteLine(const QString &ALine) override { FPeer.RudpLog(ALine); }
+        void Close() override {}
+
+    private:
+        TRudpPeer &FPeer;
+    };
+
+    TTextLog FTextLog{*this};
+    // Place in the engine's send schedule, -1 when no send is due.
+    int FHeapIndex = -1;
     TRudpAddress FPeerAddr;
     quint16 FServerSeq;
     quint16 FClientSeq;
@@ -141,6 +166,18 @@ public:
     // Re-arms the one timer: the next TimerPass is due in AMs milliseconds
     // (rudp::Never: no deadline at all).
     virtual void ArmTimer(qint32 AMs) = 0;
+};
+
+// Where the data socket's datagrams come from, one at a time.
+class IRudpReceiver
+{
+public:
+    enum TRead { rdDatagram, rdSkipped, rdEmpty };
+    virtual ~IRudpReceiver() = default;
+    // rdDatagram: AData and AFrom hold the next datagram. rdSkipped: one was
+    // taken and dropped (too long; the receiver reported it). rdEmpty:
+    // nothing more waits, or reading failed (reported likewise).
+    virtual TRead ReadDatagram(QByteArray &AData, TRudpAddress &AFrom) = 0;
 };
 
 // What the engine tells its owner about peers.
@@ -186,6 +223,10 @@ public:
 
     // One datagram from the data socket. Call TimerPass after a burst.
     void DatagramReceived(const QByteArray &AData, const TRudpAddress &AFrom);
+    // Reads at most rudp::MaxReadBurst datagrams, then runs the pass. True
+    // when the burst was cut short: more may wait, and the socket's next
+    // notification reads them.
+    bool ReadBurst(IRudpReceiver &AReceiver);
     // The data socket failed to read (a datagram too long, a socket error).
     void ReceiveError(int ACode, const QString &AText);
     // One datagram from the discovery socket.
@@ -214,6 +255,7 @@ public:
     // The header in hexadecimal and the payload only by its length: stream
     // bytes may carry network passwords, which no log shows.
     static QString DumpDatagram(const QByteArray &AData);
+    static void AppendDump(TLogLine &ALine, const char *AData, qsizetype ALength);
 
 private:
     class TScope;
@@ -225,6 +267,15 @@ private:
     void Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader, const QByteArray &AData);
     void SendPass(TRudpPeer &APeer, quint32 ANow);
     void RunPass();
+    void NoteDropDeadline(const TRudpPeer &APeer);
+    // Every change of a peer's send deadline goes through these two.
+    void Schedule(TRudpPeer &APeer, quint32 ATime);
+    void Unschedule(TRudpPeer &APeer, quint32 ANow);
+    bool Earlier(int I, int J) const;
+    void HeapSwap(int I, int J);
+    void HeapUp(int I);
+    void HeapDown(int I);
+    void HeapRemove(TRudpPeer &APeer);
     void Drop(TRudpPeer &APeer);
     void DeliverClosed();
 
@@ -236,6 +287,13 @@ private:
     // Confirmed peers dropped while a pass or a datagram was being handled:
     // their owners hear of it once that work is done.
     QList<TRudpPeerPtr> FClosed;
+    // Peers with a send deadline, earliest first (a binary heap); each is
+    // also in FPeers, which keeps it alive.
+    std::vector<TRudpPeer *> FSchedule;
+    // The earliest silence deadline known; a peer's traffic only moves its
+    // own later.
+    quint32 FNextDropCheck = 0;
+    bool FDropCheckArmed = false;
     int FDepth = 0;
     bool FDelivering = false;
     bool FUDPLogEnabled = true;

@@ -199,6 +199,13 @@ QString TTaggerProtoDescriptor::GetSendCommandName(uint32_t ACmdId)
     return c ? QString::fromLatin1(c->LogName) : QString();
 }
 
+bool TTaggerProtoDescriptor::CommandLogName(bool ARecv, uint32_t ACmdId, const char *&AName)
+{
+    const TTaggerCommandInfo *c = ARecv ? FindTaggerRecvCommand(ACmdId) : FindTaggerSendCommand(ACmdId);
+    AName = c ? c->LogName : nullptr;
+    return true;
+}
+
 bool TTaggerBroadcastGroup::Add(const ITaggerApi &AClient)
 {
     const IProtoConnection conn = ConnectionOf(AClient);

@@ -128,6 +128,7 @@ public:
     IMessage CreateRecvMessage(uint32_t ACmdId) override;
     QString GetRecvCommandName(uint32_t ACmdId) override;
     QString GetSendCommandName(uint32_t ACmdId) override;
+    bool CommandLogName(bool ARecv, uint32_t ACmdId, const char *&AName) override;
 };
 
 // A group of device connections with the same send operations. Each send

@@ -175,37 +175,42 @@ std::shared_ptr<TUDPProtoConnection> TUDPListener::FindConnection(const QHostAdd
 
 void TUDPListener::ReadData()
 {
+    FEngine.ReadBurst(*this);
+}
+
+IRudpReceiver::TRead TUDPListener::ReadDatagram(QByteArray &AData, TRudpAddress &AFrom)
+{
     QUdpSocket &socket = *FDataSocket;
-    while (socket.state() == QAbstractSocket::BoundState && socket.hasPendingDatagrams()) {
-        const qint64 size = socket.pendingDatagramSize();
-        QHostAddress from;
-        quint16 port = 0;
-        if (size > rudp::MaxRecvDatagram) {
-            // Reading would truncate it silently: drop it whole and say so.
-            socket.readDatagram(nullptr, 0, &from, &port);
-            FEngine.ReceiveError(EMSGSIZE, SystemText(EMSGSIZE));
-            continue;
-        }
-        QByteArray data(qMax<qint64>(size, 0), '\0');
-        const qint64 got = socket.readDatagram(data.data(), data.size(), &from, &port);
-        if (got < 0) {
+    if (socket.state() != QAbstractSocket::BoundState)
+        return rdEmpty;
+    // Read until the socket says it has nothing (no peek before each read).
+    // One byte more than the largest datagram taken: a longer one comes in
+    // cut to that size and is dropped whole (reading would truncate it
+    // silently), without asking the system for its size first.
+    AData.resize(rudp::MaxRecvDatagram + 1);
+    QHostAddress from;
+    quint16 port = 0;
+    const qint64 got = socket.readDatagram(AData.data(), AData.size(), &from, &port);
+    if (got < 0) {
+        switch (socket.error()) {
+        case QAbstractSocket::TemporaryError:
+            return rdEmpty;
+        case QAbstractSocket::ConnectionRefusedError:
+            // A peer's port that went away answered an earlier send; the
+            // datagrams behind that report are still to be read.
+            return rdSkipped;
+        default:
             FEngine.ReceiveError(int(socket.error()), socket.errorString());
-            break;
-        }
-        data.truncate(int(got));
-        try {
-            FEngine.DatagramReceived(data, ToRudp(from, port));
-        } catch (const Exception &e) {
-            GeneralLog(QStringLiteral("UDP Recv: ERROR: %1 %2").arg(e.ClassName(), e.Message()));
-        } catch (const std::exception &e) {
-            GeneralLog(QStringLiteral("UDP Recv: ERROR: %1").arg(QString::fromLocal8Bit(e.what())));
+            return rdEmpty;
         }
     }
-    try {
-        FEngine.TimerPass();
-    } catch (const std::exception &e) {
-        GeneralLog(QStringLiteral("UDP: timer pass failed: %1").arg(QString::fromLocal8Bit(e.what())));
+    if (got > rudp::MaxRecvDatagram) {
+        FEngine.ReceiveError(EMSGSIZE, SystemText(EMSGSIZE));
+        return rdSkipped;
     }
+    AData.resize(got);
+    AFrom = ToRudp(from, port);
+    return rdDatagram;
 }
 
 void TUDPListener::ReadDiscovery()
@@ -299,7 +304,8 @@ void TUDPListener::ArmTimer(qint32 AMs)
     const int ms = FTime.TimerMs(AMs);
     if (ms < 0)
         FTimer.stop();
-    else
+    else if (!FTimer.isActive() || FTimer.remainingTime() != ms)
+        // Most passes leave the deadline where it was.
         FTimer.start(ms);
 }
 

@@ -43,6 +43,7 @@ protected:
     qint32 &RudpSendDataLen() override { return FSendDataLen; }
     void RudpReceived(const char *AData, int ALen) override;
     void RudpLog(const QString &ALine) override;
+    ILogger *RudpLogger() override { return FLogger.get(); }
     void RudpSendError(int ACode) override;
 
 private:
@@ -50,7 +51,11 @@ private:
     TUDPListener *FListener;
 };
 
-class TUDPListener : public QObject, public TBaseListener, private IRudpHost, private IRudpTransport
+class TUDPListener : public QObject,
+                     public TBaseListener,
+                     private IRudpHost,
+                     private IRudpTransport,
+                     private IRudpReceiver
 {
     Q_OBJECT
 
@@ -104,6 +109,7 @@ private:
     TRudpSendResult SendData(const QByteArray &ADatagram, const TRudpAddress &ATo) override;
     TRudpSendResult SendDiscovery(const QByteArray &ADatagram, const TRudpAddress &ATo) override;
     void ArmTimer(qint32 AMs) override;
+    TRead ReadDatagram(QByteArray &AData, TRudpAddress &AFrom) override;
 
     TRudpTime FTime;
     TReliableUdp FEngine;

@@ -275,6 +275,45 @@ private slots:
         QVERIFY(m.HasValidatePass(amOperator, QString()));
     }
 
+    void setPasswordsKeepsTheLevelsLeftUnchanged()
+    {
+        TTLXAccessManager m;
+        QVERIFY(m.SetPasswords(true, QStringLiteral("own"), QStringLiteral("sup"), QStringLiteral("op")));
+        const QStringList first = storedStrings(unzlib(readFile()));
+        // Only the operator's is typed anew, and access control goes off.
+        QVERIFY(m.SetPasswords(false, std::nullopt, std::nullopt, QStringLiteral("op2")));
+        const QStringList second = storedStrings(unzlib(readFile()));
+        QCOMPARE(second.value(0), first.value(0));
+        QCOMPARE(second.value(1), first.value(1));
+        QVERIFY(second.value(2) != first.value(2));
+
+        TTLXAccessManager next;
+        QVERIFY(!next.HasAccessActive());
+        QVERIFY(next.HasPassword(amAdmin));
+        QVERIFY(next.HasValidatePass(amAdmin, QStringLiteral("own")));
+        QVERIFY(next.HasValidatePass(amSupervisor, QStringLiteral("sup")));
+        QVERIFY(next.HasValidatePass(amOperator, QStringLiteral("op2")));
+        QVERIFY(!next.HasValidatePass(amOperator, QStringLiteral("op")));
+    }
+
+    void damagedFileRefusesToKeepWhatItDidNotYield()
+    {
+        // The owner's value is whole, the others are cut off.
+        const QByteArray raw = content(1, QStringLiteral("own"), QStringLiteral("adm"), QStringLiteral("op"));
+        const QByteArray damaged = zlibOf(raw.left(1 + 4 + 6 + 2));
+        writeFile(damaged);
+        TTLXAccessManager m;
+        QVERIFY(!m.SetPasswords(true, std::nullopt, std::nullopt, QStringLiteral("x")));
+        QVERIFY(!m.SaveError().isEmpty());
+        QCOMPARE(readFile(), damaged);
+        QVERIFY(!m.HasValidatePass(amOperator, QStringLiteral("x")));
+        // The owner's, read whole, may be kept when the others are given.
+        QVERIFY(m.SetPasswords(true, std::nullopt, QStringLiteral("s"), QStringLiteral("x")));
+        TTLXAccessManager next;
+        QVERIFY(next.HasValidatePass(amAdmin, QStringLiteral("own")));
+        QVERIFY(next.HasValidatePass(amOperator, QStringLiteral("x")));
+    }
+
     void changeEventFiresOnSetAccessModeOnly()
     {
         writeFile(zlibOf(content(1, QString(), QString(), QString())));

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace tlx;
 
 namespace {
@@ -46,6 +48,7 @@ private slots:
     void rectText();
     void byteSize_data();
     void byteSize();
+    void openFileLimitRaisedToTheHardLimit();
 };
 
 void TestUtils::teamColourConversions()
@@ -301,6 +304,10 @@ void TestUtils::rectText_data()
     QTest::newRow("empty item between commas") << "1,,3,4" << 1 << 0 << 3 << 4;
     QTest::newRow("quoted") << "\"7\",8" << 7 << 8 << 0 << 0;
     QTest::newRow("negative") << "[-8,-8,100,50]" << -8 << -8 << 100 << 50;
+    // A NUL once held the split in one place for ever while it grew.
+    QTest::newRow("NUL between items") << (QStringLiteral("1") + QChar(0) + QStringLiteral("2")) << 1 << 2 << 0 << 0;
+    QTest::newRow("NUL alone") << QString(QChar(0)) << 0 << 0 << 0 << 0;
+    QTest::newRow("NUL after comma") << (QStringLiteral("3,") + QChar(0) + QStringLiteral(",4")) << 3 << 0 << 4 << 0;
 }
 
 void TestUtils::rectText()
@@ -333,6 +340,26 @@ void TestUtils::byteSize()
     QLocale::setDefault(QLocale::c());
     QCOMPARE(FormatByteSize(size), text);
     QCOMPARE(RectToText(TRect{10, 20, 1290, 1044}), QStringLiteral("[10,20,1290,1044]"));
+}
+
+void TestUtils::openFileLimitRaisedToTheHardLimit()
+{
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    if (old.rlim_max < 300)
+        QSKIP("the hard limit leaves no room to lower the soft one");
+    rlimit low = old;
+    low.rlim_cur = 256;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const qint64 now = RaiseOpenFileLimit();
+    rlimit after{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &after), 0);
+    QCOMPARE(after.rlim_cur, old.rlim_max);
+    if (old.rlim_max != RLIM_INFINITY)
+        QCOMPARE(now, qint64(old.rlim_max));
+    // Already at the hard limit: nothing changes.
+    QCOMPARE(RaiseOpenFileLimit(), now);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUtils)

@@ -214,6 +214,9 @@ void TestKTKelmoPanel::offlineInAGameKeepsThePage()
     QCOMPARE(P().StatePicture(), QStringLiteral("image_Offline"));
     adaptor->SetOnline(true);
     QCOMPARE(P().StatePicture(), QStringLiteral("image_Offline"));
+    P().GameStatusDevReceived(nullptr, GameStatus(0, 0));
+    QCOMPARE(P().PageIndex(), 2);
+    QCOMPARE(P().StatePicture(), QStringLiteral("image_Online"));
     // Outside a game the offline page comes back.
     P().ResetFrameData();
     QVERIFY(!P().LastStateInGame());

@@ -14,6 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
 using namespace tlx;
 
 namespace {
@@ -151,6 +160,10 @@ private slots:
 
     void fileLoggerBomOnce();
     void fileLoggerCannotOpen();
+    void fileLoggerStopsAtItsSizeLimit();
+    void fileLoggerWritesOncePerPass();
+    void fileLoggerFailureCostsOneErrorAndNoService();
+    void fileLoggerWritesWholeLinesOnly();
 
     void tcpFramesAcrossReads();
     void tcpOversizedClosesAndLogs();
@@ -160,6 +173,7 @@ private slots:
     void tcpCloseReportedAtOnce_data();
     void tcpCloseReportedAtOnce();
     void tcpUnsentDataIsBounded();
+    void tcpAcceptResumesAfterHandlesRunOut();
 
 private:
     QTemporaryDir FHome;
@@ -612,5 +626,150 @@ void TestProtoServerV2::tcpUnsentDataIsBounded()
     QVERIFY(frames > 0);
 }
 
+
+// A burst that uses up the file handles once stopped TCP for good: the
+// server paused on its accept error and never resumed.
+void TestProtoServerV2::tcpAcceptResumesAfterHandlesRunOut()
+{
+    TTcpFixture t(FHome.path() + QStringLiteral("/tcp7"));
+    QVERIFY(t.Listener.Active());
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 1024);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+
+    // The peer is in the backlog before the last handle goes.
+    t.Client.connectToHost(QHostAddress::LocalHost, t.Listener.Port());
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+        filler.push_back(fd);
+    QTest::qWait(300);
+    const qsizetype acceptedWhileFull = t.Accepted.size();
+    for (int fd : filler)
+        ::close(fd);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+    QCOMPARE(acceptedWhileFull, 0);
+
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    QVERIFY(t.Client.waitForConnected(2000));
+    t.Send(Frame(1, Hex("0805")));
+    QTRY_COMPARE(t.Disp->Calls, QStringList{"1 {\"device_id\":5}"});
+    // And the next peer is taken at once.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, t.Listener.Port());
+    QTRY_COMPARE(t.Accepted.size(), 2);
+}
+
+// A peer sending tiny frames once wrote some 56 bytes of log per byte
+// received, without end.
+void TestProtoServerV2::fileLoggerStopsAtItsSizeLimit()
+{
+    QCOMPARE(TFileLogger::cMaxFileSize, qint64(67108864));
+    const QString name = FHome.path() + QStringLiteral("/capped/p.txt");
+    {
+        // BOM 3 + two lines of 13 + 10 + 2 = 53; the third would pass 60.
+        auto log = TFileLogger::Create(name, 60);
+        log->WriteLine(QStringLiteral("0123456789"));
+        log->WriteLine(QStringLiteral("abcdefghij"));
+        log->WriteLine(QStringLiteral("klmnopqrst"));
+        log->WriteLine(QStringLiteral("never"));
+    }
+    {
+        // Reopened beyond its limit: it stays as it is.
+        auto log = TFileLogger::Create(name, 60);
+        log->WriteLine(QStringLiteral("nor this"));
+    }
+    QString text = QString::fromUtf8(ReadFile(name).mid(3));
+    text.replace(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "),
+                                    QRegularExpression::MultilineOption),
+                 QStringLiteral("T "));
+    QCOMPARE(text, QStringLiteral("T 0123456789\r\nT abcdefghij\r\n"
+                                  "T Log file size limit of 60 bytes reached; no more lines are written.\r\n"));
+}
+
+namespace {
+
+QStringList ProgramLogLines()
+{
+    const QByteArray log = ReadFile(GetLogFile()->FileName());
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(log.constData()), log.size() / 2)
+        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+QString WithoutStamps(const QByteArray &AText)
+{
+    QString text = QString::fromUtf8(AText);
+    text.replace(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "), QRegularExpression::MultilineOption),
+                 QStringLiteral("T "));
+    return text;
+}
+
+} // namespace
+
+// The lines of one pass of the event loop go out together when it ends,
+// and none is left waiting after it.
+void TestProtoServerV2::fileLoggerWritesOncePerPass()
+{
+    const QString name = FHome.path() + QStringLiteral("/pass/p.txt");
+    auto log = TFileLogger::Create(name);
+    log->WriteLine(QStringLiteral("one"));
+    log->WriteLine(QStringLiteral("two"));
+    QCOMPARE(ReadFile(name), cBom);
+    QCoreApplication::processEvents();
+    QCOMPARE(WithoutStamps(ReadFile(name).mid(3)), QStringLiteral("T one\r\nT two\r\n"));
+    log->WriteLine(QStringLiteral("three"));
+    log.reset();
+    QCOMPARE(WithoutStamps(ReadFile(name).mid(3)), QStringLiteral("T one\r\nT two\r\nT three\r\n"));
+}
+
+// A full disk: one program-log error, and the device is still served.
+void TestProtoServerV2::fileLoggerFailureCostsOneErrorAndNoService()
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full");
+    const auto before = ProgramLogLines().filter(QStringLiteral("/dev/full")).size();
+    TMemFixture t;
+    t.Conn->SetLogger(TFileLogger::Create(QStringLiteral("/dev/full")));
+    for (int i = 0; i < 3; ++i) {
+        t.Receive(Frame(1, Hex("0805")));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(t.Disp->Calls.size(), 3);
+    QVERIFY(t.Conn->SendCmd(3));
+    QCoreApplication::processEvents();
+    const QStringList errors = ProgramLogLines().filter(QStringLiteral("/dev/full"));
+    QCOMPARE(errors.size() - before, 1);
+    QVERIFY(errors.last().endsWith(
+        QStringLiteral("ERROR: Protocol log \"/dev/full\" cannot be written: No space left on device. The log is closed.")));
+}
+
+// A write cut short (here by the file size limit) takes back what it wrote:
+// the file ends with the last whole line of an earlier pass.
+void TestProtoServerV2::fileLoggerWritesWholeLinesOnly()
+{
+    const QString name = FHome.path() + QStringLiteral("/whole/p.txt");
+    auto log = TFileLogger::Create(name);
+    log->WriteLine(QStringLiteral("kept"));
+    QCoreApplication::processEvents();
+    QCOMPARE(ReadFile(name).size(), 3 + 19);
+
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 60;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    log->WriteLine(QStringLiteral("0123456789012345678901234567890"));
+    log->WriteLine(QStringLiteral("second line of the pass"));
+    QCoreApplication::processEvents();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(WithoutStamps(ReadFile(name).mid(3)), QStringLiteral("T kept\r\n"));
+    log->WriteLine(QStringLiteral("after the failure"));
+    log.reset();
+    QCOMPARE(WithoutStamps(ReadFile(name).mid(3)), QStringLiteral("T kept\r\n"));
+}
 QTEST_GUILESS_MAIN(TestProtoServerV2)
 #include "test_proto_server_v2.moc"

@@ -186,6 +186,9 @@ private slots:
     void flushOnDroppedPeerFails();
     void closeFromHandlerDuringDatagramIsDeferred();
     void timerArmedToNearestDeadline();
+    void manyPeersEachSentAtItsOwnDeadline_data();
+    void manyPeersEachSentAtItsOwnDeadline();
+    void floodDoesNotStarveAcknowledgements();
     void logsShowNoPayloadBytes();
     void discoveryReplyForPC();
     void discoveryRequests_data();
@@ -714,6 +717,116 @@ void TestReliableUdp::timerArmedToNearestDeadline()
     peer->Queue("x");
     f.Udp.Flush(*peer);
     QCOMPARE(f.Armed, rudp::CoalesceDelay);
+}
+
+// Only the peers whose send is due are visited: each of many peers must
+// still get its datagram exactly at its own deadline, across the tick's wrap.
+void TestReliableUdp::manyPeersEachSentAtItsOwnDeadline_data()
+{
+    QTest::addColumn<quint32>("start");
+    QTest::newRow("plain") << quint32(1000);
+    QTest::newRow("across the wrap") << quint32(0xFFFFFFFFu - 120);
+}
+
+void TestReliableUdp::manyPeersEachSentAtItsOwnDeadline()
+{
+    QFETCH(quint32, start);
+    TFixture f;
+    f.Now = start;
+    constexpr int n = 20;
+    QList<std::shared_ptr<TTestPeer>> peers;
+    for (int i = 0; i < n; ++i) {
+        const TRudpAddress addr{0x0A000001, quint16(6000 + i)};
+        f.NextRandom = quint16(100 * i);
+        f.Udp.DatagramReceived(Dg(0, 0, rudp::FlagSyn), addr);
+        f.Udp.DatagramReceived(Dg(0, quint16(100 * i), rudp::FlagData), addr);
+        peers << std::static_pointer_cast<TTestPeer>(f.Udp.Find(addr));
+    }
+    f.Udp.TimerPass();
+    f.Sent.clear();
+    // At step ms one more peer queues a byte (the odd ones in the reverse
+    // order of addresses); it goes 5 ms later and again 100 ms after that.
+    QMap<quint32, QList<int>> expected;
+    for (int step = 0; step < n; ++step) {
+        const int i = step % 2 ? n - step : step;
+        expected[quint32(step + 5)] << i;
+        expected[quint32(step + 105)] << i;
+    }
+    for (quint32 t = 0; t <= 130; ++t) {
+        f.Now = start + t;
+        if (t < quint32(n)) {
+            const int i = t % 2 ? n - int(t) : int(t);
+            peers[i]->Queue(QByteArray(1, char('a' + i)));
+            f.Udp.Flush(*peers[i]);
+        }
+        f.Udp.TimerPass();
+        QList<int> got;
+        for (const TSent &d : std::as_const(f.Sent))
+            got << int(d.To.Port - 6000);
+        f.Sent.clear();
+        QCOMPARE(got, expected.value(t));
+        // Armed to the next send due, whichever peer's it is.
+        const auto next = expected.upperBound(t);
+        if (next != expected.end() && t >= quint32(n))
+            QCOMPARE(f.Armed, qint32(next.key() - t));
+    }
+    // Each peer acknowledges: nothing more is due, the timer waits for the
+    // silence deadline.
+    for (int i = 0; i < n; ++i)
+        f.Udp.DatagramReceived(Dg(0, quint16(100 * i + 1), rudp::FlagData), {0x0A000001, quint16(6000 + i)});
+    f.Udp.TimerPass();
+    QVERIFY(f.Armed > 1000);
+}
+
+namespace {
+
+// A socket that never runs dry: every read is another datagram from the
+// kit, each carrying a new byte of its stream.
+struct TFloodReceiver : IRudpReceiver
+{
+    explicit TFloodReceiver(quint16 ASeq) : Seq(ASeq) {}
+    quint16 Seq;
+    int Read = 0;
+    int Limit = 1000000;
+    TRead ReadDatagram(QByteArray &AData, TRudpAddress &AFrom) override
+    {
+        if (Read >= Limit)
+            return rdEmpty;
+        if (Read == 3) {
+            ++Read;
+            return rdSkipped;
+        }
+        AData = Dg(Seq, 4711, rudp::FlagData, "x");
+        Seq = quint16(Seq + 1);
+        AFrom = Device;
+        ++Read;
+        return rdDatagram;
+    }
+};
+
+} // namespace
+
+// Reading until the socket was empty held the acknowledgements back for as
+// long as the flood lasted: the kit resent, and the link collapsed.
+void TestReliableUdp::floodDoesNotStarveAcknowledgements()
+{
+    TFixture f;
+    auto peer = f.Open();
+    TFloodReceiver flood(1000);
+    for (int burst = 1; burst <= 3; ++burst) {
+        QVERIFY(f.Udp.ReadBurst(flood));
+        QCOMPARE(flood.Read, burst * rudp::MaxReadBurst);
+        f.Advance(rudp::AckDelay);
+        // The acknowledgement of everything read so far (one datagram was
+        // skipped), within its 60 ms.
+        QCOMPARE(f.TakeSent(), Dg(4711, quint16(1000 + burst * rudp::MaxReadBurst - 1), rudp::FlagData));
+        QCOMPARE(f.Sent.size(), 0);
+    }
+    QCOMPARE(peer->Received.size(), 3 * rudp::MaxReadBurst - 1);
+    // A burst that empties the socket says so.
+    flood.Limit = flood.Read + 10;
+    QVERIFY(!f.Udp.ReadBurst(flood));
+    QCOMPARE(peer->Received.size(), 3 * rudp::MaxReadBurst + 9);
 }
 
 void TestReliableUdp::logsShowNoPayloadBytes()

@@ -7,6 +7,7 @@
 #include "foundation/settings_manager.h"
 #include "foundation/sound_tree_control.h"
 #include "foundation/translate_language.h"
+#include "foundation/utils.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/dialogs.h"
@@ -18,6 +19,9 @@
 #include "game/string_grid_scena.h"
 #include "protocol/manager_proto_server.h"
 #include "ui/widgets/device_edit_frame.h"
+#include "ui/widgets/frm_complect_edit.h"
+#include "reports/report_general_statistic.h"
+#include "reports/widgets/report_preview.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -88,8 +92,6 @@ int RunMainBlock(const TProgramHooks &AHooks)
         }
     }
 
-    // The scenario editor's device buttons open the device settings editors.
-    RegisterDeviceSettingsEditors();
     try {
         std::unique_ptr<TMainForm> form;
         {
@@ -124,6 +126,8 @@ int RunMainBlock(const TProgramHooks &AHooks)
 
 int RunProgram(const TProgramHooks &AHooks)
 {
+    // Before any socket or log is opened: each device stream holds a file.
+    RaiseOpenFileLimit();
     // The program's own units, in order: fonts, access levels (reads the
     // password file), version, exception tracking.
     InstallFonts();
@@ -141,13 +145,19 @@ int RunProgram(const TProgramHooks &AHooks)
     // The sound manager starts when the profile is first read, since the
     // profile assigns its files: it must be reachable before that.
     InstallSoundPlatform();
+    InstallReportPlatform();
     SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
+    // The settings editors that the scenario editor's buttons open.
+    InstallComplectEditor();
+    RegisterDeviceSettingsEditors();
 
     const int rc = RunMainBlock(AHooks);
 
     // Finalisation in reverse order.
     FreeStringGridScena();
     DoneExceptionTracking();
+    FreePrintReportGeneralStatistic();
+    UninstallReportPlatform();
     FreePleaseWaitForm();
     ClearExceptionTexts();
     ClearVersionInfo();

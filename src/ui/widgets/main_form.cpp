@@ -9,8 +9,10 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/form_utils.h"
+#include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
@@ -28,8 +30,12 @@
 #include "game/widgets/qv_panel.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "protocol/tvout_manager.h"
+#include "reports/fiscal_statistic_controls.h"
+#include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/scenariy_editor.h"
+#include "reports/report_general_statistic.h"
+#include "reports/report_individual_statistic_data_module.h"
 #include "ui/main_form_game.h"
 #include "ui/start_dispatch.h"
 #include "ui/widgets/player_table_control.h"
@@ -45,12 +51,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -59,6 +67,24 @@
 #include <unistd.h>
 
 namespace tlx {
+
+namespace {
+// The game life cycle records each game in the fiscal log through the list
+// that shows it.
+class TFiscalListEntry : public IFiscalStatistic
+{
+public:
+    explicit TFiscalListEntry(TTLXFiscalStatisticListBox *AList) : FList(AList) {}
+    void StartFiscalStatisticEvent(const QString &AScenariyName, int AScenariyTimeMinutes) override
+    {
+        FList->StartFiscalStatisticEvent(AScenariyName, AScenariyTimeMinutes);
+    }
+    void StopFiscalStatisticEvent(int ATotalComplect) override { FList->StopFiscalStatisticEvent(ATotalComplect); }
+
+private:
+    TTLXFiscalStatisticListBox *FList;
+};
+} // namespace
 
 namespace {
 
@@ -168,6 +194,10 @@ void TMainForm::BuildLayout()
     statisticLayout->addWidget(statistics);
     pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
 
+    // Settings and fiscal pages (begin).
+    BuildSettingsPages(pages);
+    // Settings and fiscal pages (end).
+
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
     right->setObjectName(QStringLiteral("pnlRightPanel"));
@@ -202,7 +232,12 @@ void TMainForm::BuildLayout()
 
     BuildSessionPages(pages, splitter);
 
-    auto *layout = new QHBoxLayout(central);
+    // Above the pages the row of report buttons, below them the pages with
+    // the device tabs beside.
+    auto *outer = new QVBoxLayout(central);
+    BuildReportButtons(central);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     layout->addWidget(pages, 1);
     layout->addWidget(right);
 
@@ -219,6 +254,34 @@ void TMainForm::BuildLayout()
     // Scenario editor (end).
 }
 
+// Reports: until the statistics pages hold their print buttons, a row of
+// buttons above the panels starts the reports.
+void TMainForm::BuildReportButtons(QWidget *AParent)
+{
+    auto *row = new QWidget(AParent);
+    row->setObjectName(QStringLiteral("pnlReportButtons"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(4, 4, 4, 0);
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    auto button = [&](const QString &AName, const QString &AText, auto AClick) {
+        auto *b = new QPushButton(AText, row);
+        b->setObjectName(AName);
+        connect(b, &QPushButton::clicked, this, AClick);
+        rowLayout->addWidget(b);
+        return b;
+    };
+    btnCurrGameStatistic_Print = button(QStringLiteral("btnCurrGameStatistic_Print"),
+                                        lang->Config_tbsCurrGameStatistic,
+                                        [this] { BtnCurrGameStatistic_PrintClick(); });
+    btnAllGameStatistic_Print = button(QStringLiteral("btnAllGameStatistic_Print"), lang->Config_tbsAllGameStatistic,
+                                       [this] { BtnAllGameStatistic_PrintClick(); });
+    btnPrintIndividualStatistic =
+        button(QStringLiteral("btnPrintIndividualStatistic"), lang->IndividReports_PopeUpMenu_PrintIndividualStatistic,
+               [this] { PrintIndividualStatisticEvent(FCurrGameStatisticBox.get()); });
+    rowLayout->addStretch(1);
+    static_cast<QVBoxLayout *>(AParent->layout())->addWidget(row);
+}
+
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
@@ -226,6 +289,14 @@ TMainForm::~TMainForm()
     // parameter list, device managers, pop-up menu) are freed here, in that
     // order, by their parts: the scene before the TV-output server, the kit
     // manager after the lists, the scenario manager last.
+
+    // 2. The reports end before anything they read goes: the personal
+    // report's runner drops a pass under way, the general report's
+    // preparation is interrupted and joined.
+    if (fManagerIndividualPlayerStatisticReports)
+        fManagerIndividualPlayerStatisticReports->Finish();
+    FreePrintReportGeneralStatistic();
+
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -267,6 +338,7 @@ TMainForm::~TMainForm()
     FCurrGameStatisticCategories = nullptr;
     delete FAllGameStatisticCategories;
     FAllGameStatisticCategories = nullptr;
+    fManagerIndividualPlayerStatisticReports.reset();
     FCurrGameStatisticBox.reset();
     FAllGameStatisticBox.reset();
 
@@ -278,6 +350,8 @@ TMainForm::~TMainForm()
     FTLXSoundListBox = nullptr;
     delete FTLXSystemEventListBox;
     FTLXSystemEventListBox = nullptr;
+    delete FTLXFiscalStatisticListBox;
+    FTLXFiscalStatisticListBox = nullptr;
 
     // 6. The kit manager: no longer the program's, then freed.
     SetManagerTagers(nullptr);
@@ -424,17 +498,27 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->SetMaxEventCount(1000);
     FSystemEventLog = std::make_unique<TEventListLog>(FTLXSystemEventListBox);
 
-    // 15.-16. Fiscal log list, tagger parameter list.
+    // 15. The fiscal log list, filling pnlFiscalStatisticBox (a failure to
+    // prepare its database is shown; the list is then empty).
+    FTLXFiscalStatisticListBox = TCustomControlTable::Create<TTLXFiscalStatisticListBox>(
+        pnlFiscalStatisticBox, std::move(FFiscalStatisticLog));
+    pnlFiscalStatisticBox->layout()->addWidget(FTLXFiscalStatisticListBox);
+
+    // 16. Tagger parameter list.
 
     // 17. The TV-output server, not yet listening.
     fTVOutServer = std::make_unique<TTVOutServer>();
 
-    // 18.-20. Access settings tab, chart titles, debug controls.
+    // 18. The access settings tab.
+    FillAccessSettings();
+
+    // 19.-20. Chart titles, debug controls.
 
     // 21. The game state: the session core's, made with the rosters (26).
 
-    // 22.-23. Kit number lists; the window bounds and settings controls.
-    LoadWindowBounds();
+    // 22. Kit number lists.
+    // 23. The window bounds and settings controls.
+    LoadProfileSettingsToControls();
 
     // 24.
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
@@ -556,6 +640,8 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     BtnStartGameNoSetting->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
     // 7. The countdown needs sounds.
     CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
+    // 5. The access rules of step 8 show the fiscal list where allowed.
+    pnlFiscalStatisticBox->hide();
     // 8.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
     // 9. Background music.
@@ -599,6 +685,11 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         AEvent->ignore();
         return;
     }
+    // The desktop session may have ended while the question was up.
+    if (FClosed) {
+        AEvent->accept();
+        return;
+    }
     FClosed = true;
     // The statistics timers stop here by their part.
     SaveWindowBounds();
@@ -637,10 +728,15 @@ void TMainForm::LoadWindowBounds()
         r.Left = 0;
     if (r.Top < 0 || r.Top > screen.height())
         r.Top = 0;
-    if (r.Right == 0)
-        r.Right = r.Left + current.width();
-    if (r.Bottom == 0)
-        r.Bottom = r.Top + current.height();
+    // A hand-edited size must not ask for a backing store larger than any
+    // screen (terabytes for [5,5,2147483647,2147483647]): a stored side is
+    // fitted to the available screen before it is applied.
+    const QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    auto fitted = [](int AStart, int AEnd, int AAvail) {
+        return AAvail > 0 ? int(std::min<qint64>(qint64(AEnd), qint64(AStart) + AAvail)) : AEnd;
+    };
+    r.Right = r.Right == 0 ? r.Left + current.width() : fitted(r.Left, r.Right, avail.width());
+    r.Bottom = r.Bottom == 0 ? r.Top + current.height() : fitted(r.Top, r.Bottom, avail.height());
     if (r.Right > r.Left && r.Bottom > r.Top) {
         FFormBoundsRect = r.ToQRect();
         setGeometry(FFormBoundsRect);
@@ -673,11 +769,101 @@ void TMainForm::ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemTyp
     FScenariyManager->LoadScenariyDirectory();
 }
 
-void TMainForm::ApplyAccessMode(TTLXAccessMode)
+// ---- Reports ------------------------------------------------------------------
+
+void TMainForm::BtnCurrGameStatistic_PrintClick() { PrintReportGeneralStatistic(FCurrGameStatisticBox.get()); }
+
+void TMainForm::BtnAllGameStatistic_PrintClick() { PrintReportGeneralStatistic(FAllGameStatisticBox.get()); }
+
+void TMainForm::PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox)
 {
-    // The guarded controls (scenario settings, access and other settings
-    // tabs, time correction, fiscal log, kit settings item) are shown or
-    // hidden here by HasAccessMode as the pages that hold them are built.
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    TPrintReportGeneralStatistic *report = GetPrintReportGeneralStatistic();
+    report->OnBeginPrepareReport = [this](TPrintReportGeneralStatistic *ASender) {
+        BeginPrepareReportGeneralEvent(ASender);
+    };
+    report->OnEndPrepareReport = [this](TPrepareReportThread *ASender) { EndPrepareReportGeneralEvent(ASender); };
+    report->PreparePrint(AStatisticBox);
+}
+
+void TMainForm::BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+    // The rank calculation's choice; its page keeps it in the profile.
+    Sender->ReportGeneralStatistic()->SetRankCalcType(GetProfileSettingManager()->CalculationRankType());
+}
+
+void TMainForm::EndPrepareReportGeneralEvent(TPrepareReportThread *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+    GetPrintReportGeneralStatistic()->ShowPrint();
+}
+
+void TMainForm::PrintIndividualStatisticEvent(TTLXStatisticBox *Sender)
+{
+    if (!fManagerIndividualPlayerStatisticReports) {
+        fManagerIndividualPlayerStatisticReports = std::make_unique<TManagerIndividualPlayerStatisticReports>();
+        fManagerIndividualPlayerStatisticReports->OnBeginReportPrepare = [this](TManagerReports *ASender) {
+            BeginReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnEndReportPrepare = [this](TManagerReports *ASender) {
+            EndReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnPreparePrint =
+            [this](TManagerReports *ASender, TReportGeneralDataModule *AModule) {
+                PreparePrintIndividualEvent(ASender, AModule);
+            };
+    }
+    fManagerIndividualPlayerStatisticReports->SetStatisticBox(Sender);
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    fManagerIndividualPlayerStatisticReports->Print();
+}
+
+void TMainForm::BeginReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+}
+
+void TMainForm::EndReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+}
+
+void TMainForm::PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule)
+{
+    auto *module = dynamic_cast<TReportIndividualStatisticDataModule *>(AModule);
+    auto *runner = dynamic_cast<TManagerIndividualPlayerStatisticReports *>(Sender);
+    TTLXStatisticBox *box = runner ? runner->StatisticBox() : nullptr;
+    if (!module || !box)
+        return;
+    // The store's players in place order stand for the view's selection.
+    QList<QPair<int, int>> used;
+    {
+        TStatisticPlayersLocker lock(*box);
+        for (int id = 1; id <= StatisticPlayerCount; ++id)
+            if (box->GetPlayerStatisticParam(id, pspUsed).AsBoolean())
+                used.append({box->GetPlayerStatisticParam(id, pspPlace).AsInteger(), id});
+    }
+    std::stable_sort(used.begin(), used.end(),
+                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
+    TIntegerList players;
+    for (const auto &p : used)
+        players.Add(p.second);
+    module->SetPlayerList(players);
 }
 
 void TMainForm::ApplicationException(const QString &)
@@ -1141,6 +1327,10 @@ void TMainForm::CreateSession()
     if (!FStartDispatch) {
         FOwnStartDispatch = std::make_unique<TStartDispatch>();
         FStartDispatch = FOwnStartDispatch.get();
+    }
+    if (!FFiscal && FTLXFiscalStatisticListBox) {
+        FOwnFiscal = std::make_unique<TFiscalListEntry>(FTLXFiscalStatisticListBox);
+        FFiscal = FOwnFiscal.get();
     }
     FGame = std::make_unique<TMainFormGame>(*this, [this] { return fTVOutServer.get(); });
     TMainFormCoreDeps deps;

@@ -20,8 +20,11 @@ class QCheckBox;
 class QColor;
 class QComboBox;
 class QLabel;
+class QAction;
+class QLineEdit;
 class QMenu;
 class QTabWidget;
+class QPushButton;
 class QWidget;
 
 namespace tlx {
@@ -41,9 +44,17 @@ class TTLXAllStatisticBox;
 class TTLXStatisticBoxView;
 class TTLXStatisticCategories;
 class TTLXTagerPanels;
+class TTLXStatisticBox;
+class TManagerIndividualPlayerStatisticReports;
+class TManagerReports;
+class TPrintReportGeneralStatistic;
+class TPrepareReportThread;
+class TReportGeneralDataModule;
 class TMainFormGame;
 class TTLXPlayerTableControlManager;
-class TSpriteButton;
+class TTLXFiscalStatisticListBox;
+class TFiscalStatisticLog;
+class TSpinEdit;
 
 class TMainForm : public TForm, public IMainForm, private IMainFormView
 {
@@ -170,6 +181,87 @@ public:
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
     void TVOUTActive(bool AValue);
 
+    // Reports: the general report of either store and the personal report
+    // of the current game's players. Until the statistics pages come, three
+    // buttons beside the panels start them; the personal report prints
+    // every player of the store in place order, as the view's selection
+    // will.
+    QPushButton *btnCurrGameStatistic_Print = nullptr;
+    QPushButton *btnAllGameStatistic_Print = nullptr;
+    QPushButton *btnPrintIndividualStatistic = nullptr;
+    void BtnCurrGameStatistic_PrintClick();
+    void BtnAllGameStatistic_PrintClick();
+    void PrintIndividualStatisticEvent(TTLXStatisticBox *Sender);
+    TManagerIndividualPlayerStatisticReports *ManagerIndividualPlayerStatisticReports() const
+    {
+        return fManagerIndividualPlayerStatisticReports.get();
+    }
+    // Settings pages, access rights and fiscal page (begin).
+    // The fiscal log the list at step 15 is made over; set by tests before
+    // Initialize (default: the user's database).
+    void SetFiscalStatisticLog(std::unique_ptr<TFiscalStatisticLog> ALog);
+    TTLXFiscalStatisticListBox *TLXFiscalStatisticListBox() const { return FTLXFiscalStatisticListBox; }
+    // The fiscal page.
+    QWidget *tbsFiscalStatistic = nullptr;
+    QLabel *Panel15 = nullptr;
+    QWidget *pnlFiscalStatisticWorkspace = nullptr;
+    QWidget *pnlFiscalStatisticBox = nullptr;
+    TSpriteButton *btnExportFiscalStatistic = nullptr;
+    TSpriteButton *btnExportToExcelFiscal = nullptr;
+    TSpriteButton *btnDeleteFiscalStatistic = nullptr;
+    QMenu *pmenuExportToExelFiscal = nullptr;
+    QAction *miExcelFiscal = nullptr;
+    // The settings page and its two tabs of this part.
+    QWidget *tbsSettings = nullptr;
+    QTabWidget *AdvPageControl4 = nullptr;
+    QWidget *tbsSettings_OtheSettings = nullptr;
+    QWidget *tbsSettings_Access = nullptr;
+    TSpinEdit *spCorrectTimeChanegPlayerBlock = nullptr;
+    QLineEdit *lblCompanyNameText = nullptr;
+    QLineEdit *lblCompanyPhoneText = nullptr;
+    QLineEdit *lblCompanySiteText = nullptr;
+    QLabel *imgCompanyLogoHeader = nullptr;
+    QLabel *imgCompanyLogoBottom = nullptr;
+    QLabel *lblTempCompanyLogoHeaderFileName = nullptr;
+    QLabel *lblTempCompanyLogoBottomFileName = nullptr;
+    TSpriteButton *btnCompanyLogoHeader = nullptr;
+    TSpriteButton *btnCompanyLogoBottom = nullptr;
+    TSpriteButton *btnSaveProfileSetting = nullptr;
+    QCheckBox *cbxAccessActive = nullptr;
+    QLineEdit *edtOwnerParol = nullptr;
+    QLineEdit *edtSupervisorParol = nullptr;
+    QLineEdit *edtOperatorParol = nullptr;
+    TSpriteButton *sbtSettingSaveParol = nullptr;
+    QLineEdit *edtLoginFiscal = nullptr;
+    QLineEdit *edtPasswordFiscal = nullptr;
+    TSpriteButton *btnSaveLoginPass_FiscalStat = nullptr;
+    // The logo file the operator picks; the default asks with the PNG
+    // dialog (dlgProfilePicture). Empty: nothing chosen.
+    std::function<QString()> OnChooseProfilePicture;
+    // The placeholder of a password field whose level has a password.
+    static QString StoredPasswordMask() { return QStringLiteral("********"); }
+
+    void AdvPageControl4Change();
+    void BtnCompanyLogoHeaderClick();
+    void BtnCompanyLogoBottomClick();
+    // False when the profile or a logo could not be saved (shown).
+    bool BtnSaveProfileSettingClick();
+    void SpCorrectTimeChanegPlayerBlockChange();
+    // False when the password file could not be written (shown).
+    bool SbtSettingSaveParolClick();
+    // False when the fiscal settings could not be written (shown).
+    bool btnSaveLoginPass_FiscalStatClick();
+    void ApplyFiscalAccess();
+    void btnDeleteFiscalStatisticClick();
+    void BtnExportToExcelFiscalClick();
+    void PmenuExportToExelFiscalPopup();
+    void MiExcelFiscalClick();
+    // Starts the outside fiscal manager when it is there and executable;
+    // false (logged) otherwise.
+    bool btnExportFiscalStatisticClick();
+    static QString FiscalStatisticManagerFileName();
+    // Settings pages, access rights and fiscal page (end).
+
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
     // The bounds the window has when not maximised.
@@ -246,6 +338,18 @@ private:
     void ShowScenariyName(const QString &AText) override;
     void ShowScenariyList(const QStringList &ANames, int AIndex) override;
     void RefreshAllGameStatistik(bool AReset) override;
+    // Settings pages, access rights and fiscal page (begin).
+    void BuildSettingsPages(QTabWidget *APages);
+    void FillAccessSettings();
+    void LoadProfileSettingsToControls();
+    void ShowCompanyLogo(QLabel *AImage, const QString &AFileName, const QString &AResourceName);
+    void ChooseCompanyLogo(QLabel *AImage, QLabel *APathLabel);
+    // Copies a chosen logo into "Images" as PNG; its file name, or empty
+    // with AError.
+    QString StoreCompanyLogo(const QString &AChosenFile, QString &AError);
+    TTLXFiscalStatisticListBox *FTLXFiscalStatisticListBox = nullptr;
+    std::unique_ptr<TFiscalStatisticLog> FFiscalStatisticLog;
+    // Settings pages, access rights and fiscal page (end).
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
     // Each makes its manager with its adaptors and registers it with the
@@ -270,8 +374,6 @@ private:
     // The close query's save; a failure is logged and shown.
     bool SaveAllGameStatistic();
 
-    int fCurrentTimerGameSecond = 0;
-    int fLastCurrentTimerGameSecond = 0;
     bool FClosed = false;
     bool FShown = false;
     TTLXGameEventListBox *FTLXGameEventListBox = nullptr;
@@ -281,9 +383,6 @@ private:
     QString FTrackText = QStringLiteral("-");
     bool FMusicControlsEnabled = true;
     QRect FFormBoundsRect;
-    bool FBilStartIgra = false;
-    bool fGameIsGoing = false;
-    quint32 fGameID = 0;
 
     QString FCaption;
     TStartDeviceServer FStartDeviceServer;
@@ -308,10 +407,21 @@ private:
     TTLXStatisticCategories *FAllGameStatisticCategories = nullptr;
     std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
     TTLXTagerPanels *FTagerPanels = nullptr;
+
+    // Reports.
+    void BuildReportButtons(QWidget *AParent);
+    void PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox);
+    void BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender);
+    void EndPrepareReportGeneralEvent(TPrepareReportThread *Sender);
+    void BeginReportPrepareEvent(TManagerReports *Sender);
+    void EndReportPrepareEvent(TManagerReports *Sender);
+    void PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule);
+    std::unique_ptr<TManagerIndividualPlayerStatisticReports> fManagerIndividualPlayerStatisticReports;
     std::unique_ptr<ITimerSource> FTimerSource;
     IStartDispatch *FStartDispatch = nullptr;
     std::unique_ptr<IStartDispatch> FOwnStartDispatch;
     IFiscalStatistic *FFiscal = nullptr;
+    std::unique_ptr<IFiscalStatistic> FOwnFiscal;
     std::unique_ptr<TMainFormGame> FGame;
     std::unique_ptr<TMainFormCore> FCore;
     TTLXPlayerTableControlManager *FPlayerTableControlManager = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/widgets/image_with_drag_drop_control.h"
 #include "game/engine_play_station.h"
 #include "game/main_form_services.h"
+#include "game/widgets/frm_tager_panels.h"
 #include "ui/widgets/command_header_panel.h"
 
 #include <QCursor>
@@ -422,6 +423,11 @@ void TTLXPlayerTableControl::AddPlayerToTable(int APlayerID)
     tree->AddChild(nullptr, item);
     if (OnPlayerTableEvent)
         OnPlayerTableEvent(this, APlayerID, fCommandType, ptaAdd);
+    // A player back on a roster is no longer marked as cheating.
+    if (IMainForm *form = MainForm())
+        if (auto *grid = dynamic_cast<TTLXTagerPanels *>(form->TagerPanels()))
+            if (TfrmTagerPanel *panel = grid->GetTagerPanel(APlayerID))
+                panel->ImegeTagerChiting(false);
     SortRows();
     tree->EndUpdate();
 }

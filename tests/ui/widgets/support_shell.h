@@ -29,6 +29,8 @@ public:
     {
         FHome = std::make_unique<QTemporaryDir>();
         SetExeDir(FHome->path());
+        // The user's data folder (the fiscal database) lives here too.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FHome->path() + QStringLiteral("/share")));
     }
     void End()
     {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 using namespace tlx;
@@ -152,6 +153,42 @@ private slots:
         QVERIFY(next.tryLock(0));
     }
 
+    // Hand-edited window settings once kept the program from ever showing
+    // its window: a NUL looped the bounds' split for ever, and bounds of
+    // 2^31 asked for a backing store of terabytes.
+    void damagedWindowSettingsStillShowTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<QSize>("size");
+        // Bounds "1", "2": the designed size at (1, 2).
+        QTest::newRow("NUL in the bounds")
+            << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=1\0" "2\r\n", 44) << QSize(1024, 700);
+        // The whole offscreen screen, 800 x 800.
+        QTest::newRow("bounds beyond any screen")
+            << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=[5,5,2147483647,2147483647]\r\n")
+            << QSize(800, 800);
+    }
+    void damagedWindowSettingsStillShowTheWindow()
+    {
+        QFETCH(QByteArray, profile);
+        QFETCH(QSize, size);
+        QFile f(dir() + QStringLiteral("tulex.conf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(profile);
+        f.close();
+        QSize shownSize;
+        AnswerNextWindow(QStringLiteral("MainForm"), [&](QWidget *w) {
+            shownSize = w->size();
+            AnswerNextWindow(QStringLiteral("MessageDlgEx"), [](QWidget *d) { clickIn(d, QStringLiteral("Yes")); });
+            w->close();
+        });
+        int rc = -1;
+        const QStringList lines = runAndLog({}, &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(shownSize, size);
+        QCOMPARE(lines.last(), QStringLiteral("Exit application"));
+    }
+
     void cancelledLoginCreatesNoMainWindow()
     {
         TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QStringLiteral("op"));
@@ -243,6 +280,26 @@ private slots:
         QCOMPARE(rc, 0);
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"ERROR: Error MainForm", "Exit application"}));
         QVERIFY(!anyMainFormAlive());
+    }
+
+    // Last: the whole start-up frees what the other cases share.
+    void startUpRaisesTheOpenFileLimit()
+    {
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        if (old.rlim_max < 300)
+            QSKIP("the hard limit leaves no room to lower the soft one");
+        rlimit low = old;
+        low.rlim_cur = 256;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        // A second copy: the start-up ends right after the lock.
+        QLockFile first(InstanceLockFileName());
+        QVERIFY(first.tryLock(0));
+        QCOMPARE(RunProgram({}), 0);
+        rlimit after{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &after), 0);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        QCOMPARE(after.rlim_cur, old.rlim_max);
     }
 };
 

@@ -348,6 +348,33 @@ private slots:
         QCOMPARE(form.FormBoundsRect().topLeft(), topLeft);
     }
 
+    void storedSizeIsFittedToTheScreen_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<QSize>("size");
+        // The offscreen screen is 800 x 800.
+        QTest::newRow("largest sides") << 2147483647 << 2147483647 << QSize(800, 800);
+        QTest::newRow("too wide") << 5000 << 305 << QSize(800, 300);
+        QTest::newRow("too high") << 405 << 9000 << QSize(400, 800);
+        QTest::newRow("fits") << 405 << 305 << QSize(400, 300);
+    }
+    void storedSizeIsFittedToTheScreen()
+    {
+        QFETCH(int, right);
+        QFETCH(int, bottom);
+        QFETCH(QSize, size);
+        TProfileSettingManager *profile = GetProfileSettingManager();
+        profile->SetWindowMaximized(false);
+        profile->SetAppBounds(TRect{5, 5, right, bottom});
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        QCOMPARE(form.geometry(), QRect(QPoint(5, 5), size));
+        QCOMPARE(form.FormBoundsRect(), QRect(QPoint(5, 5), size));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+
     void maximisedWindowKeepsItsNormalBounds()
     {
         TProfileSettingManager *profile = GetProfileSettingManager();

@@ -118,6 +118,54 @@ private slots:
         form.ManagerQV()->GetItems(7)->SetOnline(true);
     }
 
+    void deviceSendersReachEveryTVOutputClient()
+    {
+        const uint16_t tvPort = FreeLocalPort();
+        QVERIFY(tvPort != 0);
+        GetProfileSettingManager()->Settvout_auto_connect(true);
+        GetProfileSettingManager()->Settvout_server_port(tvPort);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        // No server listening yet: nothing to send to, nothing fails.
+        form.SendTVOutDopState(dtDopQV, 1, true);
+        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+        form.show();
+        QStringList a, b;
+        TTvOutClient first({41, "devsim TV", 1, 0, 0}, 50);
+        TTvOutClient second({42, "devsim TV", 1, 0, 0}, 50);
+        first.OnLine = [&a](const QString &ALine) { a << ALine; };
+        second.OnLine = [&b](const QString &ALine) { b << ALine; };
+        first.Connect(QHostAddress::LocalHost, tvPort);
+        second.Connect(QHostAddress::LocalHost, tvPort);
+        QTRY_VERIFY(form.TVOUTServer()->ClientBySerialNumber(41) && form.TVOUTServer()->ClientBySerialNumber(42));
+
+        form.SendTVOutDopStatistic(dtDopKTKelmo, 3, 10, 20, 30, 40);
+        form.SendTVOutDopState(dtDopDravik, 2, true);
+        form.SendTVOutDopWinnerTeam(dtDopKTKelmo, 1, 2);
+        form.SendTVOutChatEvent_ShotInBase(QStringLiteral("Игрок 7"), ctBlue, 3);
+        form.SendTVOutChatEvent_ShotInBase(QStringLiteral("Игрок 8"), ctRed, 4);
+        const QStringList expected{
+            "TVOutDopStatistic(19) {\"dop_info\":{\"dop_id\":3,\"dop_type\":1},\"red_value\":10,\"blue_value\":20,"
+            "\"yellow_value\":30,\"green_value\":40}",
+            "TVOutDopState(20) {\"dop_info\":{\"dop_id\":2,\"dop_type\":3},\"crash_state\":true}",
+            "TVOutDopTeamWinner(22) {\"dop_info\":{\"dop_id\":1,\"dop_type\":1},\"color_team\":2}",
+            "TVOutEventForChat(4) {\"tvout_player_1_info_for_chat\":{\"player_name\":\"Игрок 7\",\"player_command\":2},"
+            "\"chat_event\":6}",
+            // A base colour outside 0..3 leaves the kind unset.
+            "TVOutEventForChat(4) {\"tvout_player_1_info_for_chat\":{\"player_name\":\"Игрок 8\",\"player_command\":1}}"};
+        const auto received = [](const QStringList &ALines) {
+            QStringList out;
+            for (const QString &l : ALines)
+                if (l.contains(QStringLiteral("TVOutDop")) || l.contains(QStringLiteral("TVOutEventForChat")))
+                    out << l.mid(l.indexOf(QStringLiteral("TVOut")));
+            return out;
+        };
+        QTRY_COMPARE(received(a).size(), expected.size());
+        QTRY_COMPARE(received(b).size(), expected.size());
+        QCOMPARE(received(a), expected);
+        QCOMPARE(received(b), expected);
+    }
+
     void startReachesEveryDeviceAndCaptureReachesTheTVOutput()
     {
         const QHostAddress local(QHostAddress::LocalHost);
