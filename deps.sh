@@ -13,6 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good
   espeak-ng sox lame
   clang libclang-rt-14-dev
+  poppler-utils
 )
 
 missing=()

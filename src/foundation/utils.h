@@ -7,6 +7,7 @@
 
 #include "foundation/types.h"
 
+#include <QLocale>
 #include <QRect>
 #include <QString>
 #include <QVariant>
@@ -137,5 +138,14 @@ QString FormatByteSize(qint64 ASize);
 // new ones) needs more than the usual 1024. Returns the soft limit now in
 // force, or -1 when it cannot be read.
 qint64 RaiseOpenFileLimit();
+
+// ---- Number text ---------------------------------------------------------------
+
+// The locale of every number the operator edits as text (the kit parameters'
+// edit texts, the real-number spin edit): the default locale, writing no
+// group separators and refusing them when reading, so that whatever one of
+// them writes the other reads back ("0,3" under a Russian locale, "0.3"
+// under an English one).
+QLocale EditNumberLocale();
 
 } // namespace tlx

@@ -1,5 +1,7 @@
 #include "game/complect_params.h"
 
+#include "foundation/utils.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -16,12 +18,8 @@ constexpr std::array<int, 16> DamageTable = {1, 2, 4, 5, 7, 10, 15, 17, 20, 25, 
 // even one (12.5 gives 12).
 int RoundHalfEven(double AValue) { return static_cast<int>(std::nearbyint(AValue)); }
 
-QLocale EditLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
-}
+// The one locale of edited numbers, shared with the real-number spin edit.
+QLocale EditLocale() { return EditNumberLocale(); }
 
 const TComplectParamRow Rows[] = {
 #define TLX_COMPLECT_PARAM(Name, Key, Def, Read, Min, Max, EditMin, EditMax, Type, K, Class) \

@@ -34,6 +34,7 @@ void TQVAdaptor::ResetLastMessages()
 void TQVAdaptor::GameStatusDevReceived(const ITaggerApi &AClient, const IGameStatusDevMessage &AMsg)
 {
     CopyKept(*Get_GameStatusDevMessage, *AMsg);
+    fGameStatusSinceGameStart = true;
     if (FPanel)
         FPanel->GameStatusDevReceived(AClient, AMsg);
 }
@@ -41,8 +42,15 @@ void TQVAdaptor::GameStatusDevReceived(const ITaggerApi &AClient, const IGameSta
 void TQVAdaptor::TimeHoldByTeamReceived(const ITaggerApi &AClient, const ITimeHoldByTeamMessage &AMsg)
 {
     CopyKept(*Get_TimeHoldByTeamMessage, *AMsg);
+    fTimeHoldSinceGameStart = true;
     if (FPanel)
         FPanel->TimeHoldByTeamReceived(AClient, AMsg);
+}
+
+void TQVAdaptor::MarkGameStarted()
+{
+    fGameStatusSinceGameStart = false;
+    fTimeHoldSinceGameStart = false;
 }
 
 void TQVAdaptor::BombStatusReceived(const ITaggerApi &AClient, const IBombStatusMessage &AMsg)

@@ -40,6 +40,16 @@ public:
     const ITimeHoldByTeamMessage Get_TimeHoldByTeamMessage;
     IBombStatusMessage Last_BombStatusMessage;
     IWinTeamColorMessage Last_WinTeamColorMessage;
+
+    // Whether the kept game status and hold times came after the last
+    // MarkGameStarted: what a station said in an earlier game is stale.
+    void MarkGameStarted();
+    bool GameStatusSinceGameStart() const { return fGameStatusSinceGameStart; }
+    bool TimeHoldSinceGameStart() const { return fTimeHoldSinceGameStart; }
+
+private:
+    bool fGameStatusSinceGameStart = false;
+    bool fTimeHoldSinceGameStart = false;
 };
 
 class TManagerQV : public QObject, public TQVProtoCient

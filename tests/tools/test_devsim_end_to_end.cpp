@@ -38,6 +38,38 @@ public:
     void StatByIdReceived(const ITaggerApi &, const IStatByIdMessage &) override { ++Hits; }
 };
 
+// Keeps the kits' and stations' reports as "name field=value".
+template <class Base>
+class TReportManager : public TCountingManager<Base>
+{
+public:
+    QStringList Reports;
+    void StatFromKitReceived(const ITaggerApi &, const IStatFromKitMessage &AMsg) override
+    {
+        Reports << QStringLiteral("stat game=%1 status=%2 health=%3 team=%4")
+                       .arg(AMsg->GetGameId())
+                       .arg(AMsg->GetGameStatus())
+                       .arg(AMsg->GetCurrentHealth())
+                       .arg(AMsg->GetTeamColor());
+    }
+    void SettingsTulex25Received(const ITaggerApi &, const ISettingsTulex25Message &AMsg) override
+    {
+        Reports << QStringLiteral("settings team=%1 health=%2").arg(AMsg->GetTeamColor()).arg(AMsg->GetDefaultHealth());
+    }
+    void GameStatusDevReceived(const ITaggerApi &, const IGameStatusDevMessage &AMsg) override
+    {
+        Reports << QStringLiteral("status mode=%1").arg(AMsg->GetMode());
+    }
+    void TimeHoldByTeamReceived(const ITaggerApi &, const ITimeHoldByTeamMessage &AMsg) override
+    {
+        Reports << QStringLiteral("holds %1 %2 %3 %4")
+                       .arg(AMsg->GetHoldTimeRedTeam())
+                       .arg(AMsg->GetHoldTimeBlueTeam())
+                       .arg(AMsg->GetHoldTimeYelowTeam())
+                       .arg(AMsg->GetHoldTimeGreenTeam());
+    }
+};
+
 } // namespace
 
 class TestDevsimEndToEnd : public QObject
@@ -48,12 +80,70 @@ private slots:
     void initTestCase();
     void fleetRegistersAnswersPingsAndLeaves();
     void scriptAndHitsScenarioReachTheManagers();
+    void devicesAnswerTheGameCommands();
     void parsers_data();
     void parsers();
 
 private:
     QTemporaryDir FHome;
 };
+
+void TestDevsimEndToEnd::devicesAnswerTheGameCommands()
+{
+    TManagerProtoServer server;
+    server.SetAddress(Local);
+    server.SetUDPDataPort(0);
+    server.SetDiscoveryPort(0);
+    server.SetTCPDataPort(0);
+    TReportManager<TTaggersProtoClient> kits;
+    TReportManager<TQVProtoCient> stations;
+    server.AddDeviceProtoClient(&kits);
+    server.AddDeviceProtoClient(&stations);
+    server.Start();
+    TSimFleetConfig config;
+    config.Kits = {5};
+    config.GameStations = {2};
+    config.Server = Local;
+    config.UdpPort = server.UDPDataPort();
+    config.TcpPort = server.TCPDataPort();
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    config.StationHoldTimes = {3, 9, 0, 1};
+    TSimulator sim(config);
+    sim.Start();
+    QTRY_COMPARE_WITH_TIMEOUT(server.AllClients().Count(), 2, 10000);
+    const IDeviceApi kit = server.GetTaggerConnection(5);
+    QVERIFY(kit);
+
+    ISettingsTulex25Message settings = NewSettingsTulex25Message();
+    settings->SetTeamColor(1);
+    settings->SetDefaultHealth(80);
+    kit->SendSettingsTulex25(settings);
+    ISetPlayTimeMessage time = NewSetPlayTimeMessage();
+    time->SetTimeSec(600);
+    kit->SendSetPlayTime(time);
+    IStartGameMessage start = NewStartGameMessage();
+    start->SetGameId(12346);
+    kit->SendStartGame(start);
+    kit->SendPauseGame();
+    kit->SendStartGame(NewStartGameMessage()); // a resume: no game number
+    kit->SendStopGame();
+    kit->SendGetSettingsTulex25();
+    QTRY_COMPARE_WITH_TIMEOUT(kits.Reports.size(), 5, 5000);
+    QCOMPARE(kits.Reports, (QStringList{"stat game=12346 status=1 health=80 team=1",
+                                        "stat game=12346 status=2 health=80 team=1",
+                                        "stat game=12346 status=1 health=80 team=1",
+                                        "stat game=12346 status=0 health=80 team=1", "settings team=1 health=80"}));
+    TSimDevice *simKit = sim.Find(TSimKind::Kit, 5);
+    QCOMPARE(simKit->KitPlayTime(), 600);
+    QCOMPARE(simKit->KitTeamColor(), 1);
+    QVERIFY(simKit->ReceivedSummary().contains(QStringLiteral("StartGame(3) x2")));
+
+    server.GetQVConnection(2)->SendStartGame(NewStartGameMessage());
+    QTRY_COMPARE_WITH_TIMEOUT(stations.Reports.size(), 2, 5000);
+    QCOMPARE(stations.Reports, (QStringList{"status mode=1", "holds 3 9 0 1"}));
+    sim.Stop();
+}
 
 void TestDevsimEndToEnd::initTestCase()
 {

@@ -80,6 +80,12 @@ struct TDeviceOptions
                               "device kit:5, kit:*, cp:1, mfd:*, qv:2 or all; command a name or number of what "
                               "devices send (StatById, 6, ...).",
                               "FILE"};
+    QCommandLineOption StationMode{"station-mode",
+                                   "The mode game stations report when started (default 1, control point).", "N",
+                                   "1"};
+    QCommandLineOption StationHolds{"station-holds",
+                                    "The hold times R,B,Y,G game stations report when started (default 0,0,0,0).",
+                                    "LIST", "0,0,0,0"};
     QCommandLineOption Hits{"hits", "Scenario: the first N connected kits report hits at R per second in all.",
                             "N:R"};
 
@@ -87,7 +93,7 @@ struct TDeviceOptions
     {
         AParser.addOptions(
             {Kits, KitType, ControlPoints, MultiFunction, GameStations, Tcp, SerialBase, DiscoveryPort, UdpPort,
-             TcpPort, Ping, Script, Hits});
+             TcpPort, Ping, Script, StationMode, StationHolds, Hits});
     }
 
     bool Wanted(const QCommandLineParser &AParser) const
@@ -143,6 +149,13 @@ struct TDeviceOptions
         config.UdpPort = PortOption(AParser, UdpPort);
         config.TcpPort = PortOption(AParser, TcpPort);
         config.PingIntervalMs = AParser.value(Ping).toInt();
+        config.StationMode = AParser.value(StationMode).toInt();
+        const QStringList holds = AParser.value(StationHolds).split(QLatin1Char(','));
+        if (holds.size() != 4)
+            Fail(QStringLiteral("--station-holds needs four numbers"));
+        config.StationHoldTimes.clear();
+        for (const QString &h : holds)
+            config.StationHoldTimes << h.toInt();
         if (AParser.isSet(ACommon.Server)) {
             config.Server = QHostAddress(AParser.value(ACommon.Server));
             if (config.Server.isNull())
@@ -274,6 +287,8 @@ int main(int argc, char *argv[])
     const int rc = app.exec();
     Summary();
     if (GSimulator) {
+        for (const TSimDevice *d : GSimulator->Devices())
+            Print(d->Name() + QStringLiteral(" received: ") + d->ReceivedSummary());
         GSimulator->Stop();
         // Let the resets leave before the sockets close.
         QTimer::singleShot(100, &app, &QCoreApplication::quit);

@@ -12,6 +12,17 @@ namespace {
 constexpr uint32_t cHelloCmd = 1;
 constexpr uint32_t cDevicePingCmd = 7;
 constexpr uint32_t cProgramPingCmd = 17;
+// Commands of the program (what a device receives) and a device's reports.
+constexpr uint32_t cSettingsToKitCmd = 2;
+constexpr uint32_t cStartGameCmd = 3;
+constexpr uint32_t cStopGameCmd = 4;
+constexpr uint32_t cPauseGameCmd = 10;
+constexpr uint32_t cGetSettingsCmd = 20;
+constexpr uint32_t cSetPlayTimeCmd = 28;
+constexpr uint32_t cStatFromKitReport = 2;
+constexpr uint32_t cSettingsReport = 3;
+constexpr uint32_t cTimeHoldByTeamReport = 55;
+constexpr uint32_t cGameStatusDevReport = 58;
 
 } // namespace
 
@@ -176,12 +187,89 @@ void TSimDevice::Handle(uint32_t ACmdId, const IMessage &AMsg)
     FLastReceived.insert(ACmdId, AMsg);
     if (ACmdId == cProgramPingCmd && Send(cDevicePingCmd))
         ++FPingsAnswered;
+    if (FConfig.Kind == TSimKind::Kit)
+        KitAnswer(ACmdId, AMsg);
+    else if (FConfig.Kind == TSimKind::GameStation)
+        StationAnswer(ACmdId);
     if (OnLine && ACmdId != cProgramPingCmd)
         Line(QStringLiteral("recv %1(%2) %3")
                  .arg(TSimDescriptor().GetRecvCommandName(ACmdId))
                  .arg(ACmdId)
                  .arg(AMsg ? AMsg->ToJson(true) : QStringLiteral("null")));
     emit MessageReceived(ACmdId, AMsg);
+}
+
+void TSimDevice::KitAnswer(uint32_t ACmdId, const IMessage &AMsg)
+{
+    switch (ACmdId) {
+    case cSettingsToKitCmd:
+        if (auto settings = std::dynamic_pointer_cast<TSettingsTulex25Message>(AMsg))
+            FKitSettings = settings;
+        break;
+    case cSetPlayTimeCmd:
+        if (auto time = std::dynamic_pointer_cast<TSetPlayTimeMessage>(AMsg))
+            FKitPlayTime = time->GetTimeSec();
+        break;
+    case cStartGameCmd:
+        // A start without a game number resumes the game under way.
+        if (auto start = std::dynamic_pointer_cast<TStartGameMessage>(AMsg); start && start->GetGameId() != 0)
+            FKitGameId = start->GetGameId();
+        FKitGameStatus = 1;
+        SendKitReport();
+        break;
+    case cPauseGameCmd:
+        FKitGameStatus = 2;
+        SendKitReport();
+        break;
+    case cStopGameCmd:
+        FKitGameStatus = 0;
+        SendKitReport();
+        break;
+    case cGetSettingsCmd:
+        Send(cSettingsReport, FKitSettings ? IMessage(FKitSettings) : IMessage(NewSettingsTulex25Message()));
+        break;
+    default:
+        break;
+    }
+}
+
+void TSimDevice::SendKitReport()
+{
+    IStatFromKitMessage report = NewStatFromKitMessage();
+    report->SetGameId(FKitGameId);
+    report->SetGameStatus(FKitGameStatus);
+    report->SetCurrentHealth(FKitSettings ? FKitSettings->GetDefaultHealth() : 100);
+    report->SetTeamColor(KitTeamColor());
+    report->SetSerialNumber(FConfig.SerialNumber);
+    Send(cStatFromKitReport, report);
+}
+
+void TSimDevice::StationAnswer(uint32_t ACmdId)
+{
+    if (ACmdId != cStartGameCmd)
+        return;
+    IGameStatusDevMessage status = NewGameStatusDevMessage();
+    status->SetMode(FConfig.StationMode);
+    status->SetGameStatus(1);
+    Send(cGameStatusDevReport, status);
+    ITimeHoldByTeamMessage holds = NewTimeHoldByTeamMessage();
+    holds->SetHoldTimeRedTeam(FConfig.StationHoldTimes.value(0));
+    holds->SetHoldTimeBlueTeam(FConfig.StationHoldTimes.value(1));
+    holds->SetHoldTimeYelowTeam(FConfig.StationHoldTimes.value(2));
+    holds->SetHoldTimeGreenTeam(FConfig.StationHoldTimes.value(3));
+    Send(cTimeHoldByTeamReport, holds);
+}
+
+QString TSimDevice::ReceivedSummary() const
+{
+    QList<uint32_t> ids = FReceived.keys();
+    std::sort(ids.begin(), ids.end());
+    QStringList parts;
+    TSimDescriptor names;
+    for (uint32_t id : ids)
+        if (id != cProgramPingCmd)
+            parts << QStringLiteral("%1(%2) x%3").arg(names.GetRecvCommandName(id)).arg(id).arg(FReceived.value(id));
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace tlx

@@ -35,6 +35,10 @@ struct TSimDeviceConfig
     QHostAddress Local = QHostAddress(QHostAddress::AnyIPv4);
     int PingIntervalMs = 10000;  // 0: only answer the program's pings
     TRudpTime Time;
+    // A game station answers its start with this mode and these hold times
+    // (red, blue, yellow, green).
+    int StationMode = 1;
+    QList<int> StationHoldTimes = {0, 0, 0, 0};
 };
 
 class TSimDevice : public QObject
@@ -67,6 +71,17 @@ public:
     // command without payload).
     IMessage LastReceived(uint32_t ACmdId) const { return FLastReceived.value(ACmdId); }
 
+    // What a kit keeps of what it was sent: its settings (null: none yet),
+    // team colour, play time and game number, and its game status (0
+    // stopped, 1 playing, 2 paused).
+    ISettingsTulex25Message KitSettings() const { return FKitSettings; }
+    int KitTeamColor() const { return FKitSettings ? FKitSettings->GetTeamColor() : 4; }
+    int KitPlayTime() const { return FKitPlayTime; }
+    quint32 KitGameId() const { return FKitGameId; }
+    int KitGameStatus() const { return FKitGameStatus; }
+    // "StartGame(3) x1, StopGame(4) x2": what the program sent, by command.
+    QString ReceivedSummary() const;
+
     // One line per event for the console.
     std::function<void(const QString &ALine)> OnLine;
 
@@ -80,8 +95,16 @@ private:
     void LinkDown();
     void Handle(uint32_t ACmdId, const IMessage &AMsg);
     void Line(const QString &AText);
+    // A kit's and a game station's answers, as the devices give them.
+    void KitAnswer(uint32_t ACmdId, const IMessage &AMsg);
+    void StationAnswer(uint32_t ACmdId);
+    void SendKitReport();
 
     TSimDeviceConfig FConfig;
+    ISettingsTulex25Message FKitSettings;
+    int FKitPlayTime = 0;
+    quint32 FKitGameId = 0;
+    int FKitGameStatus = 0;
     std::shared_ptr<IDispatcher> FDispatcher;
     IProtoConnection FConnection;
     QTcpSocket *FSocket = nullptr;

@@ -167,6 +167,8 @@ void TSimulator::StartDevices()
             c.Local = FConfig.Local;
             c.PingIntervalMs = FConfig.PingIntervalMs;
             c.Time = FConfig.Time;
+            c.StationMode = FConfig.StationMode;
+            c.StationHoldTimes = FConfig.StationHoldTimes;
             auto *device = new TSimDevice(c);
             device->OnLine = [this](const QString &ALine) { Line(ALine); };
             FDevices << device;

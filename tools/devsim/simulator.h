@@ -33,6 +33,9 @@ struct TSimFleetConfig
     QHostAddress Local = QHostAddress(QHostAddress::AnyIPv4);
     int PingIntervalMs = 10000;
     TRudpTime Time;
+    // What the game stations answer to their start.
+    int StationMode = 1;
+    QList<int> StationHoldTimes = {0, 0, 0, 0};
 };
 
 // One line of a script: at AtMs after the start, the selected devices send

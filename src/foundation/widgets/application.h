@@ -23,6 +23,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     void SetOnException(TExceptionEvent AEvent) { FOnException = std::move(AEvent); }
+    const TExceptionEvent &OnException() const { return FOnException; }
 
 private:
     TExceptionEvent FOnException;

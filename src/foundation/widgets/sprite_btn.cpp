@@ -1,5 +1,6 @@
 #include "foundation/widgets/sprite_btn.h"
 
+#include <QAccessibleWidget>
 #include <QBitmap>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -13,7 +14,62 @@ constexpr int kCaptionMargin = 14;
 bool HasSize(const QPixmap &APicture) { return APicture.width() > 0 && APicture.height() > 0; }
 } // namespace
 
-TSpriteButton::TSpriteButton(QWidget *AOwner) : QWidget(AOwner) {}
+namespace {
+
+// A screen reader, or a check driving the window from outside, finds the
+// button by its caption (a picture-only button by its hint) and presses it
+// as it would a standard button.
+class TSpriteButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit TSpriteButtonAccessible(TSpriteButton *AButton) : QAccessibleWidget(AButton, QAccessible::Button) {}
+
+    QString text(QAccessible::Text AText) const override
+    {
+        auto *b = static_cast<TSpriteButton *>(widget());
+        if (AText == QAccessible::Name) {
+            if (!b->accessibleName().isEmpty())
+                return b->accessibleName();
+            return b->Caption().isEmpty() ? b->toolTip() : b->Caption();
+        }
+        if (AText == QAccessible::Description && !b->Caption().isEmpty())
+            return b->toolTip();
+        return QAccessibleWidget::text(AText);
+    }
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &AAction) override
+    {
+        if (AAction == pressAction())
+            static_cast<TSpriteButton *>(widget())->Click();
+    }
+};
+
+QAccessibleInterface *SpriteButtonAccessibleFactory(const QString &AClassName, QObject *AObject)
+{
+    if (AClassName == QLatin1String("tlx::TSpriteButton") && AObject && AObject->isWidgetType())
+        return new TSpriteButtonAccessible(static_cast<TSpriteButton *>(AObject));
+    return nullptr;
+}
+
+} // namespace
+
+TSpriteButton::TSpriteButton(QWidget *AOwner) : QWidget(AOwner)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(SpriteButtonAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void TSpriteButton::Click()
+{
+    if (isEnabled() && OnClick)
+        OnClick(this);
+}
 
 void TSpriteButton::Changed()
 {

@@ -36,8 +36,10 @@ public:
 
     QSize sizeHint() const override;
 
-    // Fired by a left-button release over the button that was pressed on it.
+    // Fired by a left-button release over the button that was pressed on it,
+    // and by Click (the accessibility press action): only when enabled.
     TNotifyEvent OnClick;
+    void Click();
     TMouseEvent OnMouseDown;
 
 protected:

@@ -16,7 +16,11 @@
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "game/string_grid_scena.h"
 #include "protocol/manager_proto_server.h"
+#include "ui/widgets/frm_complect_edit.h"
+#include "reports/report_general_statistic.h"
+#include "reports/widgets/report_preview.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -140,13 +144,18 @@ int RunProgram(const TProgramHooks &AHooks)
     // The sound manager starts when the profile is first read, since the
     // profile assigns its files: it must be reachable before that.
     InstallSoundPlatform();
+    InstallReportPlatform();
     SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
+    // The settings editors that the scenario editor's buttons open.
+    InstallComplectEditor();
 
     const int rc = RunMainBlock(AHooks);
 
-    // Finalisation in reverse order. The start dispatch is freed here by its
-    // part, before the sound manager.
+    // Finalisation in reverse order.
+    FreeStringGridScena();
     DoneExceptionTracking();
+    FreePrintReportGeneralStatistic();
+    UninstallReportPlatform();
     FreePleaseWaitForm();
     ClearExceptionTexts();
     ClearVersionInfo();

@@ -9,8 +9,10 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/form_utils.h"
+#include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/game_events_controls.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
 #include "game/dravik_adaptor.h"
 #include "game/ktkelmo_adaptor.h"
@@ -20,13 +22,26 @@
 #include "game/widgets/statistic_categories.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
-#include "foundation/widgets/sprite_btn.h"
 #include "game/scenariy_manager.h"
+#include "game/qv_panel.h"
+#include "game/string_grid_scena.h"
+#include "game/widgets/dravik_panel.h"
+#include "game/widgets/ktkelmo_panel.h"
+#include "game/widgets/qv_panel.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "protocol/tvout_manager.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/scenariy_editor.h"
+#include "reports/report_general_statistic.h"
+#include "reports/report_individual_statistic_data_module.h"
+#include "ui/main_form_game.h"
+#include "ui/start_dispatch.h"
+#include "ui/widgets/player_table_control.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSocketNotifier>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,12 +49,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,9 +187,33 @@ void TMainForm::BuildLayout()
     auto *tagersLayout = new QVBoxLayout(tbshtTagers);
     tagersLayout->setContentsMargins(0, 0, 0, 0);
     AdvPageControl1->addTab(tbshtTagers, QStringLiteral("tbshtTagers"));
+    // The device panels' tabs: each panel sits where the stacking puts it,
+    // and the tab scrolls when they are more than it shows.
+    const auto deviceTab = [this](const QString &AName) {
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(AName + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setMinimumWidth(305 + scroll->verticalScrollBar()->sizeHint().width());
+        auto *tab = new QWidget;
+        tab->setObjectName(AName);
+        scroll->setWidget(tab);
+        AdvPageControl1->addTab(scroll, AName);
+        return tab;
+    };
+    tbshtKTKelmo = deviceTab(QStringLiteral("tbshtKTKelmo"));
+    tbshtDravik = deviceTab(QStringLiteral("tbshtDravik"));
+    tbshtQV = deviceTab(QStringLiteral("tbshtQV"));
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this] { AdvPageControl1Change(); });
     rightLayout->addWidget(AdvPageControl1);
 
-    auto *layout = new QHBoxLayout(central);
+    BuildSessionPages(pages, splitter);
+
+    // Above the pages the row of report buttons, below them the pages with
+    // the device tabs beside.
+    auto *outer = new QVBoxLayout(central);
+    BuildReportButtons(central);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     layout->addWidget(pages, 1);
     layout->addWidget(right);
 
@@ -186,6 +230,34 @@ void TMainForm::BuildLayout()
     // Scenario editor (end).
 }
 
+// Reports: until the statistics pages hold their print buttons, a row of
+// buttons above the panels starts the reports.
+void TMainForm::BuildReportButtons(QWidget *AParent)
+{
+    auto *row = new QWidget(AParent);
+    row->setObjectName(QStringLiteral("pnlReportButtons"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(4, 4, 4, 0);
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    auto button = [&](const QString &AName, const QString &AText, auto AClick) {
+        auto *b = new QPushButton(AText, row);
+        b->setObjectName(AName);
+        connect(b, &QPushButton::clicked, this, AClick);
+        rowLayout->addWidget(b);
+        return b;
+    };
+    btnCurrGameStatistic_Print = button(QStringLiteral("btnCurrGameStatistic_Print"),
+                                        lang->Config_tbsCurrGameStatistic,
+                                        [this] { BtnCurrGameStatistic_PrintClick(); });
+    btnAllGameStatistic_Print = button(QStringLiteral("btnAllGameStatistic_Print"), lang->Config_tbsAllGameStatistic,
+                                       [this] { BtnAllGameStatistic_PrintClick(); });
+    btnPrintIndividualStatistic =
+        button(QStringLiteral("btnPrintIndividualStatistic"), lang->IndividReports_PopeUpMenu_PrintIndividualStatistic,
+               [this] { PrintIndividualStatisticEvent(FCurrGameStatisticBox.get()); });
+    rowLayout->addStretch(1);
+    static_cast<QVBoxLayout *>(AParent->layout())->addWidget(row);
+}
+
 TMainForm::~TMainForm()
 {
     // FormDestroy. Objects of the parts not built yet (report runner, rosters,
@@ -193,6 +265,14 @@ TMainForm::~TMainForm()
     // parameter list, device managers, pop-up menu) are freed here, in that
     // order, by their parts: the scene before the TV-output server, the kit
     // manager after the lists, the scenario manager last.
+
+    // 2. The reports end before anything they read goes: the personal
+    // report's runner drops a pass under way, the general report's
+    // preparation is interrupted and joined.
+    if (fManagerIndividualPlayerStatisticReports)
+        fManagerIndividualPlayerStatisticReports->Finish();
+    FreePrintReportGeneralStatistic();
+
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException(nullptr);
     // The access manager outlives the window: a later change of level must
@@ -205,6 +285,15 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundState = nullptr;
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
+
+    // The rosters report their rows to the session, which reaches the
+    // scene: both go before the scene.
+    if (FScenariyManager)
+        FScenariyManager->OnUpdateScenariyList = nullptr;
+    delete FPlayerTableControlManager;
+    FPlayerTableControlManager = nullptr;
+    FCore.reset();
+    FGame.reset();
 
     // The device managers go first: their handlers reach the event lists,
     // the scene and the TV-output server freed below.
@@ -225,6 +314,8 @@ TMainForm::~TMainForm()
     FCurrGameStatisticCategories = nullptr;
     delete FAllGameStatisticCategories;
     FAllGameStatisticCategories = nullptr;
+    fManagerIndividualPlayerStatisticReports.reset();
+    // Each store finishes its calculation thread before its values go.
     FCurrGameStatisticBox.reset();
     FAllGameStatisticBox.reset();
 
@@ -389,10 +480,7 @@ bool TMainForm::Initialize()
 
     // 18.-20. Access settings tab, chart titles, debug controls.
 
-    // 21. The game state.
-    FBilStartIgra = false;
-    fGameIsGoing = false;
-    fGameID = 12345;
+    // 21. The game state: the session core's, made with the rosters (26).
 
     // 22.-23. Kit number lists; the window bounds and settings controls.
     LoadWindowBounds();
@@ -401,9 +489,18 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stsrv);
 
-    // 25.-26. Start pages, rosters.
+    // 25. Start pages.
+    pgcGeneralCenterControl->setCurrentWidget(tbsScenariyGames);
+    AdvPageControl1->setCurrentWidget(tbshtTagers);
 
-    // 27. The scenario folder; its list handler comes with the scenario page.
+    // 26. The rosters, and the game session that gives their rows meaning.
+    CreateSession();
+
+    // 27. The scenario folder, listed into the scenario combo, which
+    // selects a scenario.
+    FScenariyManager->OnUpdateScenariyList = [this](TScenariyManager *, const TScenariyNameList &AList) {
+        FCore->UpdateScenariyListEvent(AList);
+    };
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -495,12 +592,19 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     if (FClosed || FShown)
         return;
     FShown = true;
-    // Panel stacking, language, mode-dependent controls and statistics pages
-    // join with their parts.
+    // 2. The device panels one below the other: multi-function devices,
+    // control points, game stations.
+    StackDevicePanels();
+    // Language, mode-dependent controls and statistics pages join with their
+    // parts.
     // 7. Sounds only with a working audio output (the countdown choice and
     // the sounds page button follow it when they are built).
     TTLXManagerSounds *sounds = GetManagerSounds();
     Panel7->parentWidget()->setEnabled(sounds->BassInit());
+    // 4. The start without settings only outdoors.
+    BtnStartGameNoSetting->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
+    // 7. The countdown needs sounds.
+    CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
     // 8.
     ApplyAccessMode(GetAccessManager()->CurrentAccessMode());
     // 9. Background music.
@@ -532,14 +636,25 @@ void TMainForm::TVOUTActive(bool AValue)
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)
 {
-    if (ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Message_CloseProgram, mtConfirmation, mbYes | mbNo)
-        != mrYes) {
+    if (FClosed) {
+        AEvent->accept();
+        return;
+    }
+    // On Yes a game in play ends first, as with the stop button.
+    if (FCore ? !FCore->CloseQuery(true)
+              : ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Message_CloseProgram, mtConfirmation,
+                                  mbYes | mbNo)
+                    != mrYes) {
         AEvent->ignore();
         return;
     }
+    // The desktop session may have ended while the question was up.
+    if (FClosed) {
+        AEvent->accept();
+        return;
+    }
     FClosed = true;
-    // The game and statistics timers stop here by their parts; a running
-    // game is not ended.
+    // The statistics timers stop here by their part.
     SaveWindowBounds();
     SaveAllGameStatistic();
     AEvent->accept();
@@ -617,6 +732,103 @@ void TMainForm::ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemTyp
     FScenariyManager->LoadScenariyDirectory();
 }
 
+// ---- Reports ------------------------------------------------------------------
+
+void TMainForm::BtnCurrGameStatistic_PrintClick() { PrintReportGeneralStatistic(FCurrGameStatisticBox.get()); }
+
+void TMainForm::BtnAllGameStatistic_PrintClick() { PrintReportGeneralStatistic(FAllGameStatisticBox.get()); }
+
+void TMainForm::PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox)
+{
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    TPrintReportGeneralStatistic *report = GetPrintReportGeneralStatistic();
+    report->OnBeginPrepareReport = [this](TPrintReportGeneralStatistic *ASender) {
+        BeginPrepareReportGeneralEvent(ASender);
+    };
+    report->OnEndPrepareReport = [this](TPrepareReportThread *ASender) { EndPrepareReportGeneralEvent(ASender); };
+    report->PreparePrint(AStatisticBox);
+}
+
+void TMainForm::BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+    // The rank calculation's choice; its page keeps it in the profile.
+    Sender->ReportGeneralStatistic()->SetRankCalcType(GetProfileSettingManager()->CalculationRankType());
+}
+
+void TMainForm::EndPrepareReportGeneralEvent(TPrepareReportThread *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+    GetPrintReportGeneralStatistic()->ShowPrint();
+}
+
+void TMainForm::PrintIndividualStatisticEvent(TTLXStatisticBox *Sender)
+{
+    if (!fManagerIndividualPlayerStatisticReports) {
+        fManagerIndividualPlayerStatisticReports = std::make_unique<TManagerIndividualPlayerStatisticReports>();
+        fManagerIndividualPlayerStatisticReports->OnBeginReportPrepare = [this](TManagerReports *ASender) {
+            BeginReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnEndReportPrepare = [this](TManagerReports *ASender) {
+            EndReportPrepareEvent(ASender);
+        };
+        fManagerIndividualPlayerStatisticReports->OnPreparePrint =
+            [this](TManagerReports *ASender, TReportGeneralDataModule *AModule) {
+                PreparePrintIndividualEvent(ASender, AModule);
+            };
+    }
+    fManagerIndividualPlayerStatisticReports->SetStatisticBox(Sender);
+    if (IsGamePlay()) {
+        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Config_F1noopsts, mtWarning, mbOK);
+        return;
+    }
+    fManagerIndividualPlayerStatisticReports->Print();
+}
+
+void TMainForm::BeginReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(false);
+    GetPleaseWaitForm()->SetCanCloseDialog(false);
+    GetPleaseWaitForm()->show();
+}
+
+void TMainForm::EndReportPrepareEvent(TManagerReports *)
+{
+    setEnabled(true);
+    GetPleaseWaitForm()->SetCanCloseDialog(true);
+    GetPleaseWaitForm()->close();
+}
+
+void TMainForm::PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule)
+{
+    auto *module = dynamic_cast<TReportIndividualStatisticDataModule *>(AModule);
+    auto *runner = dynamic_cast<TManagerIndividualPlayerStatisticReports *>(Sender);
+    TTLXStatisticBox *box = runner ? runner->StatisticBox() : nullptr;
+    if (!module || !box)
+        return;
+    // The store's players in place order stand for the view's selection.
+    QList<QPair<int, int>> used;
+    {
+        TStatisticPlayersLocker lock(*box);
+        for (int id = 1; id <= StatisticPlayerCount; ++id)
+            if (box->GetPlayerStatisticParam(id, pspUsed).AsBoolean())
+                used.append({box->GetPlayerStatisticParam(id, pspPlace).AsInteger(), id});
+    }
+    std::stable_sort(used.begin(), used.end(),
+                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
+    TIntegerList players;
+    for (const auto &p : used)
+        players.Add(p.second);
+    module->SetPlayerList(players);
+}
+
 void TMainForm::ApplyAccessMode(TTLXAccessMode)
 {
     // The guarded controls (scenario settings, access and other settings
@@ -634,6 +846,12 @@ void TMainForm::ApplicationException(const QString &)
 void TMainForm::CreateManagerKTKelmo()
 {
     FManagerKTKelmo = std::make_unique<TManagerKTKelmo>();
+    FManagerKTKelmo->OnAddKTKelmoAdaptor = [this](TTLXAdaptorProto *A) {
+        AddDeviceAdaptorPanel(A, new TFormKTKelmoPanel, tbshtKTKelmo);
+    };
+    FManagerKTKelmo->OnKTKelmoConnect = [this](QObject *, const int AID) {
+        DeviceConnectEvent([AID] { GetStringGridScena()->StartInGameKTKelmo(AID, true); });
+    };
     FManagerKTKelmo->InitKTKelmoAdaptors();
     GetManagerProtoServer()->AddDeviceProtoClient(FManagerKTKelmo.get());
 }
@@ -641,6 +859,10 @@ void TMainForm::CreateManagerKTKelmo()
 void TMainForm::CreateManagerQV()
 {
     FManagerQV = std::make_unique<TManagerQV>();
+    FManagerQV->OnAddQVAdaptor = [this](TTLXAdaptorProto *A) { AddDeviceAdaptorPanel(A, new TFormQVPanel, tbshtQV); };
+    FManagerQV->OnQVConnect = [this](QObject *, const int AID) {
+        DeviceConnectEvent([AID] { GetStringGridScena()->StartInGameQV(AID, true); });
+    };
     FManagerQV->InitQVAdaptors();
     GetManagerProtoServer()->AddDeviceProtoClient(FManagerQV.get());
 }
@@ -648,8 +870,90 @@ void TMainForm::CreateManagerQV()
 void TMainForm::CreateManagerDravik()
 {
     FManagerDravik = std::make_unique<TManagerDravik>();
+    FManagerDravik->OnAddDravikAdaptor = [this](TTLXAdaptorProto *A) {
+        AddDeviceAdaptorPanel(A, new TFormDravikPanel, tbshtDravik);
+    };
+    FManagerDravik->OnDravikConnect = [this](QObject *, const int AID) {
+        DeviceConnectEvent([AID] { GetStringGridScena()->StartInGameDravik(AID, true); });
+    };
     FManagerDravik->InitDravikAdaptors();
     GetManagerProtoServer()->AddDeviceProtoClient(FManagerDravik.get());
+}
+
+void TMainForm::AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDeviceCustomPanel *APanel, QWidget *ATab)
+{
+    TOtherDeviceCustomPanel &panel = APanel->Core();
+    AAdaptor->SetPanel(&panel);
+    // The tab owns the panel; should it go first, its adaptor forgets it.
+    // The manager is the connection's context: its adaptors go with it.
+    if (auto *manager = dynamic_cast<QObject *>(AAdaptor->Owner()))
+        connect(APanel, &QObject::destroyed, manager, [AAdaptor, &panel] {
+            if (AAdaptor->Panel() == &panel)
+                AAdaptor->SetPanel(nullptr);
+        });
+    APanel->setParent(ATab);
+    APanel->show();
+    panel.Initialize(AAdaptor);
+    panel.OnSettingAdaptor = [](TOtherDeviceCustomPanel *, const QString &, TTLXItemType) {
+        // The scenario editor opens here on the device's page, then the
+        // scenario folder is read again; both come with the editor.
+    };
+    panel.OnCanPopupMenuEnabled = [this](TOtherDeviceCustomPanel *) { return !IsGamePlay(); };
+}
+
+void TMainForm::DeviceConnectEvent(const std::function<void()> &AStartInGame)
+{
+    // A device that connects during a game gets its settings and a silent
+    // start, and, while the game is paused, the pause again.
+    if (!IsGamePlay())
+        return;
+    AStartInGame();
+    if (!ActiveTimerGame()) {
+        try {
+            GetManagerProtoServer()->AllClients().SendPauseGame();
+        } catch (const Exception &e) {
+            GetLogFile()->WriteError(QStringLiteral("PauseGame to all: ") + e.Message());
+        }
+    }
+}
+
+template <class TManager>
+static void StackPanels(TManager *AManager, QWidget *ATab)
+{
+    if (!AManager || !ATab)
+        return;
+    int top = 0;
+    int width = 0;
+    for (int i = 0; i < AManager->Count(); ++i) {
+        auto *panel = dynamic_cast<TfrmOtherDeviceCustomPanel *>(AManager->GetItems(i)->Panel());
+        if (!panel)
+            continue;
+        panel->move(0, top);
+        top += panel->height();
+        width = std::max(width, panel->width());
+    }
+    ATab->resize(width, top);
+    ATab->setMinimumSize(width, top);
+}
+
+void TMainForm::StackDevicePanels()
+{
+    StackPanels(FManagerDravik.get(), tbshtDravik);
+    StackPanels(FManagerKTKelmo.get(), tbshtKTKelmo);
+    StackPanels(FManagerQV.get(), tbshtQV);
+}
+
+void TMainForm::AdvPageControl1Change()
+{
+    QWidget *page = AdvPageControl1->currentWidget();
+    const auto is = [page](QWidget *ATab) { return ATab && page == ATab->parentWidget()->parentWidget(); };
+    if (is(tbshtDravik) && FManagerDravik && FManagerDravik->NeedAlignPanels) {
+        StackPanels(FManagerDravik.get(), tbshtDravik);
+        FManagerDravik->NeedAlignPanels = false;
+    } else if (is(tbshtKTKelmo) && FManagerKTKelmo && FManagerKTKelmo->NeedAlignPanels) {
+        StackPanels(FManagerKTKelmo.get(), tbshtKTKelmo);
+        FManagerKTKelmo->NeedAlignPanels = false;
+    }
 }
 
 void TMainForm::FreeManagerKTKelmo()
@@ -676,39 +980,24 @@ void TMainForm::FreeManagerDravik()
     FManagerDravik.reset();
 }
 
-bool TMainForm::HasPlayerInGame(int) { return false; }
+bool TMainForm::HasPlayerInGame(int APlayerID) { return FCore && FCore->HasPlayerInGame(APlayerID); }
 void TMainForm::ChangePlayerTeamFromPult(int, int) {}
 void TMainForm::CheatingPlayer(int) {}
 void TMainForm::ZombiKillPlayer(int, int) {}
-void TMainForm::BombExplodeByWiFi(const IDeviceApi &) {}
+void TMainForm::BombExplodeByWiFi(const IDeviceApi &AClient) { ExplodeBombByWiFi(AClient); }
 
 void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
                                 TTLXSoundStateType ASoundStateType, TTLXSound *ASound)
 {
-    const bool over = ASoundStateType == sstStopSound || ASoundStateType == sstEndSound;
-    if (ASoundChannelType == scrChannelForTest) {
-        // The music is paused while a sound is listened to.
-        FMusicControlsEnabled = over;
-        return;
-    }
-    if (ASound && IsFonSoundType(ASound->SoundType())) {
-        if (ASoundStateType == sstStartSound)
-            FTrackText = ASound->SoundFileName();
-        else if (over)
-            FTrackText = QStringLiteral("-");
-    }
-    // The end of a countdown while a game is started runs the start
-    // dispatch, the game timer and the in-game music; the end of the stop,
-    // end-of-time or mission sound plays the winner's sound and brings the
-    // pre-game music back: both come with the game's life cycle.
-    FBeforeGamePauseText = QStringLiteral("00:00");
+    if (FCore && ASound)
+        FCore->SoundStateEvent(ASoundChannelType, ASoundStateType, ASound->SoundType(), ASound->SoundFileName());
 }
 
-void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType, TTLXSoundType ASoundType,
+void TMainForm::SoundPositionEvent(TTLXManagerSounds *, TTLXSoundChannelType AChannel, TTLXSoundType ASoundType,
                                    int APositionMinute, int APositionSecund)
 {
-    if (IsCountdownSoundType(ASoundType))
-        FBeforeGamePauseText = QString::asprintf("%.2u:%.2u", unsigned(APositionMinute), unsigned(APositionSecund));
+    if (FCore)
+        FCore->SoundPositionEvent(AChannel, ASoundType, APositionMinute, APositionSecund);
 }
 
 ITagerPanels *TMainForm::TagerPanels() { return FTagerPanels; }
@@ -765,10 +1054,421 @@ void TMainForm::SendTVOutChatEvent_PlayerKillPlayer(const QString &, const QStri
 }
 void TMainForm::SendTVOutChatEvent_TakeRadiation(const QString &, TTvOutEnumCommandType) {}
 void TMainForm::SendTVOutChatEvent_KillRadiation(const QString &, TTvOutEnumCommandType) {}
-void TMainForm::SendTVOutChatEvent_ShotInBase(const QString &, TTvOutEnumCommandType, int) {}
-void TMainForm::SendTVOutDopStatistic(TTvOutEnumDopType, int, int, int, int, int) {}
-void TMainForm::SendTVOutDopCaptureColorTeam(TTvOutEnumDopType, int, int) {}
-void TMainForm::SendTVOutDopState(TTvOutEnumDopType, int, bool) {}
-void TMainForm::SendTVOutDopWinnerTeam(TTvOutEnumDopType, int, int) {}
+
+namespace {
+
+ITvOutDopInfoMessage DopInfo(TTvOutEnumDopType ADopType, int AID)
+{
+    ITvOutDopInfoMessage info = NewTvOutDopInfoMessage();
+    info->SetDopId(AID);
+    info->SetDopType(ADopType);
+    return info;
+}
+
+} // namespace
+
+// The device pushes go to every TV-output client; a client that refuses is
+// closed by the group, the others still get them.
+template <class F>
+void TMainForm::SendToAllTVOut(F ASend)
+{
+    if (!fTVOutServer)
+        return;
+    try {
+        ASend(fTVOutServer->AllClients());
+    } catch (const Exception &e) {
+        GetLogFile()->WriteError(QStringLiteral("TV output: ") + e.Message());
+    }
+}
+
+void TMainForm::SendTVOutChatEvent_ShotInBase(const QString &NamePlayerShotInBase,
+                                              TTvOutEnumCommandType CommandTypePlayerShotInBase, int Base_Color)
+{
+    ITvOutEventForChatMessage msg = NewTvOutEventForChatMessage();
+    ITvOutPlayerInfoForChatMessage player = NewTvOutPlayerInfoForChatMessage();
+    player->SetPlayerName(NamePlayerShotInBase.toUtf8());
+    player->SetPlayerCommand(CommandTypePlayerShotInBase);
+    msg->SetTvoutPlayer1InfoForChat(player);
+    static constexpr TTvOutEnumChatEvent events[4] = {cheShotInBase_Red, cheShotInBase_Blue, cheShotInBase_Yellow,
+                                                      cheShotInBase_Green};
+    if (Base_Color >= 0 && Base_Color <= 3)
+        msg->SetChatEvent(events[Base_Color]);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutEventForChat(msg); });
+}
+
+void TMainForm::SendTVOutDopStatistic(TTvOutEnumDopType ADopType, int AID, int ARedValue, int ABlueValue,
+                                      int AYellowValue, int AGreenValue)
+{
+    ITvOutDopStatisticMessage msg = NewTvOutDopStatisticMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetRedValue(ARedValue);
+    msg->SetBlueValue(ABlueValue);
+    msg->SetYellowValue(AYellowValue);
+    msg->SetGreenValue(AGreenValue);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopStatistic(msg); });
+}
+
+void TMainForm::SendTVOutDopCaptureColorTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam)
+{
+    ITvOutDopCaptureColorTeamMessage msg = NewTvOutDopCaptureColorTeamMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetColorTeam(AColorTeam);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopCaptureColorTeam(msg); });
+}
+
+void TMainForm::SendTVOutDopState(TTvOutEnumDopType ADopType, int AID, bool State)
+{
+    ITvOutDopStateMessage msg = NewTvOutDopStateMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetCrashState(State);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopState(msg); });
+}
+
+void TMainForm::SendTVOutDopWinnerTeam(TTvOutEnumDopType ADopType, int AID, int AColorTeam)
+{
+    ITvOutDopTeamWinnerMessage msg = NewTvOutDopTeamWinnerMessage();
+    msg->SetDopInfo(DopInfo(ADopType, AID));
+    msg->SetColorTeam(AColorTeam);
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutDopTeamWinner(msg); });
+}
+
+} // namespace tlx
+
+// ------------------------------------------------------------ game session
+
+namespace tlx {
+
+namespace {
+
+TSpriteButton *sessionButton(const QString &AName, const QString &ACaption, QWidget *AParent,
+                             std::function<void()> AClick)
+{
+    auto *b = new TSpriteButton(AParent);
+    b->setObjectName(AName);
+    b->SetCaption(ACaption);
+    b->setMinimumSize(60, 28);
+    b->OnClick = [AClick](QObject *) { AClick(); };
+    return b;
+}
+
+QLabel *sessionLabel(const QString &AName, const QString &AText, QWidget *AParent)
+{
+    auto *l = new QLabel(AText, AParent);
+    l->setObjectName(AName);
+    return l;
+}
+
+int SessionSignalPipe[2] = {-1, -1};
+QPointer<TMainForm> SessionWindow;
+
+void SessionSignalHandler(int)
+{
+    const char c = 1;
+    // Nothing else is safe in a signal handler.
+    [[maybe_unused]] const ssize_t n = ::write(SessionSignalPipe[1], &c, 1);
+}
+
+} // namespace
+
+void TMainForm::BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage)
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    pgcGeneralCenterControl = APages;
+    const auto core = [this](auto AStep) {
+        return [this, AStep] {
+            if (FCore)
+                AStep(FCore.get());
+        };
+    };
+
+    // The scenario page: the rosters above, the scenario and roster buttons
+    // below.
+    tbsScenariyGames = new QWidget;
+    tbsScenariyGames->setObjectName(QStringLiteral("tbsScenariyGames"));
+    auto *scenario = new QVBoxLayout(tbsScenariyGames);
+    scenario->setContentsMargins(0, 0, 0, 0);
+    pnlWorkspaceTable = new QWidget(tbsScenariyGames);
+    pnlWorkspaceTable->setObjectName(QStringLiteral("pnlWorkspaceTable"));
+    pnlWorkspaceTable->setMinimumHeight(300);
+    auto *table = new QVBoxLayout(pnlWorkspaceTable);
+    table->setContentsMargins(0, 0, 0, 0);
+    scenario->addWidget(pnlWorkspaceTable, 1);
+    auto *bottom = new QWidget(tbsScenariyGames);
+    bottom->setObjectName(QStringLiteral("pnlWorkspaceBottom"));
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    cmbScenariyList = new QComboBox(bottom);
+    cmbScenariyList->setObjectName(QStringLiteral("cmbScenariyList"));
+    cmbScenariyList->setAccessibleName(QStringLiteral("cmbScenariyList"));
+    connect(cmbScenariyList, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
+        if (FCore && !FFillingScenariyList)
+            FCore->SelectScenariyIndex(AIndex);
+    });
+    bottomLayout->addWidget(cmbScenariyList);
+    lblScenariyNameText = sessionLabel(QStringLiteral("lblScenariyNameText"), QStringLiteral("-"), bottom);
+    bottomLayout->addWidget(lblScenariyNameText);
+    BtnScenariyClearPlayers = sessionButton(QStringLiteral("BtnScenariyClearPlayers"),
+                                            QStringLiteral("BtnScenariyClearPlayers"), bottom,
+                                            core([](TMainFormCore *c) { c->BtnScenariyClearPlayersClick(); }));
+    BtnScenariyRefreshPlayers = sessionButton(QStringLiteral("BtnScenariyRefreshPlayers"),
+                                              QStringLiteral("BtnScenariyRefreshPlayers"), bottom,
+                                              core([](TMainFormCore *c) { c->BtnScenariyRefreshPlayersClick(); }));
+    BtnRenamePlayers = sessionButton(QStringLiteral("BtnRenamePlayers"), QStringLiteral("BtnRenamePlayers"), bottom,
+                                     core([](TMainFormCore *c) { c->BtnRenamePlayersClick(); }));
+    bottomLayout->addWidget(BtnScenariyClearPlayers);
+    bottomLayout->addWidget(BtnScenariyRefreshPlayers);
+    bottomLayout->addWidget(BtnRenamePlayers);
+    bottomLayout->addStretch(1);
+    scenario->addWidget(bottom);
+    APages->insertTab(0, tbsScenariyGames, QStringLiteral("tbsScenariyGames"));
+
+    // The games page's controls, left of its event lists.
+    auto *controls = new QWidget;
+    controls->setObjectName(QStringLiteral("pnlGameControls"));
+    auto *c = new QVBoxLayout(controls);
+    lblTimerGame = sessionLabel(QStringLiteral("lblTimerGame"), QStringLiteral("00:00"), controls);
+    QFont big = lblTimerGame->font();
+    big.setPointSize(28);
+    big.setBold(true);
+    lblTimerGame->setFont(big);
+    c->addWidget(lblTimerGame);
+    BtnStartGameWithSetting =
+        sessionButton(QStringLiteral("BtnStartGameWithSetting"), QStringLiteral("BtnStartGameWithSetting"), controls,
+                      core([](TMainFormCore *x) { x->BtnStartGameWithSettingClick(); }));
+    BtnStartGameNoSetting =
+        sessionButton(QStringLiteral("BtnStartGameNoSetting"), QStringLiteral("BtnStartGameNoSetting"), controls,
+                      core([](TMainFormCore *x) { x->BtnStartGameNoSettingClick(); }));
+    SpriteButton9 = sessionButton(QStringLiteral("SpriteButton9"), QStringLiteral("SpriteButton9"), controls,
+                                  core([](TMainFormCore *x) { x->SpriteButton9Click(); }));
+    SpriteButton10 = sessionButton(QStringLiteral("SpriteButton10"), QStringLiteral("SpriteButton10"), controls,
+                                   core([](TMainFormCore *x) { x->SpriteButton10Click(); }));
+    BtnAdd_TimeGame = sessionButton(QStringLiteral("BtnAdd_TimeGame"), QStringLiteral("+1"), controls,
+                                    core([](TMainFormCore *x) { x->BtnAdd_TimeGameClick(); }));
+    BtnTake_TimeGame = sessionButton(QStringLiteral("BtnTake_TimeGame"), QStringLiteral("-1"), controls,
+                                     core([](TMainFormCore *x) { x->BtnTake_TimeGameClick(); }));
+    for (QWidget *w : {static_cast<QWidget *>(BtnStartGameWithSetting), static_cast<QWidget *>(BtnStartGameNoSetting),
+                       static_cast<QWidget *>(SpriteButton9), static_cast<QWidget *>(SpriteButton10),
+                       static_cast<QWidget *>(BtnAdd_TimeGame), static_cast<QWidget *>(BtnTake_TimeGame)})
+        c->addWidget(w);
+    c->addWidget(sessionLabel(QStringLiteral("lblBeforeGamePauseCaption"), lang->MainForm_BeforeGamePauseCaption,
+                              controls));
+    CmbBeforeGamePauseMode = new QComboBox(controls);
+    CmbBeforeGamePauseMode->setObjectName(QStringLiteral("CmbBeforeGamePauseMode"));
+    const QString texts[] = {lang->MainForm_BeforeGamePauseMode_No,     lang->MainForm_BeforeGamePauseMode_5sec,
+                             lang->MainForm_BeforeGamePauseMode_10sec,  lang->MainForm_BeforeGamePauseMode_15sec,
+                             lang->MainForm_BeforeGamePauseMode_20sec,  lang->MainForm_BeforeGamePauseMode_25sec,
+                             lang->MainForm_BeforeGamePauseMode_30sec,  lang->MainForm_BeforeGamePauseMode_60sec,
+                             lang->MainForm_BeforeGamePauseMode_90sec,  lang->MainForm_BeforeGamePauseMode_120sec,
+                             lang->MainForm_BeforeGamePauseMode_150sec, lang->MainForm_BeforeGamePauseMode_180sec};
+    for (int i = 0; i <= Bgp180sec; ++i)
+        CmbBeforeGamePauseMode->addItem(texts[i], i);
+    CmbBeforeGamePauseMode->setCurrentIndex(0);
+    connect(CmbBeforeGamePauseMode, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (FCore)
+            FCore->CmbBeforeGamePauseModeChange(SelectedBeforeGamePause());
+    });
+    c->addWidget(CmbBeforeGamePauseMode);
+    LblBeforeGamePauseText = sessionLabel(QStringLiteral("LblBeforeGamePauseText"), QStringLiteral("00:00"), controls);
+    c->addWidget(LblBeforeGamePauseText);
+    LblTrack = sessionLabel(QStringLiteral("LblTrack"), QStringLiteral("-"), controls);
+    c->addWidget(LblTrack);
+    CbxAllStatisticCollection = new QCheckBox(lang->Cbx_AllStatisticCollection, controls);
+    CbxAllStatisticCollection->setObjectName(QStringLiteral("CbxAllStatisticCollection"));
+    c->addWidget(CbxAllStatisticCollection);
+    c->addStretch(1);
+    if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage))
+        splitter->insertWidget(0, controls);
+}
+
+void TMainForm::CreateSession()
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    FPlayerTableControlManager = new TTLXPlayerTableControlManager(pnlWorkspaceTable);
+    pnlWorkspaceTable->layout()->addWidget(FPlayerTableControlManager);
+    FPlayerTableControlManager->CommandRedName = lang->Config_F2krsn;
+    FPlayerTableControlManager->CommandBlueName = lang->Config_F2sine;
+    FPlayerTableControlManager->CommandYellowName = lang->Config_F2glti;
+    FPlayerTableControlManager->CommandGreenName = lang->Config_F2zln;
+    FPlayerTableControlManager->CaptionAddPlayerMenuItem = lang->PopupMenuTabel_AddPlayer;
+    FPlayerTableControlManager->CaptionRenamePlayerMenuItem = lang->PopupMenuTabel_RenamePlayer;
+    FPlayerTableControlManager->CaptionDeletePlayerMenuItem = lang->PopupMenuTabel_DeletePlayer;
+
+    if (!FTimerSource)
+        FTimerSource = NewQtTimerSource();
+    if (!FStartDispatch) {
+        FOwnStartDispatch = std::make_unique<TStartDispatch>();
+        FStartDispatch = FOwnStartDispatch.get();
+    }
+    FGame = std::make_unique<TMainFormGame>(*this, [this] { return fTVOutServer.get(); });
+    TMainFormCoreDeps deps;
+    deps.View = this;
+    deps.Rosters = FPlayerTableControlManager;
+    deps.Game = FGame.get();
+    deps.StartDispatch = FStartDispatch;
+    deps.Fiscal = FFiscal;
+    deps.Timers = FTimerSource.get();
+    deps.GameEvents = FGameEventLog.get();
+    deps.CurrStatistic = FCurrGameStatisticBox.get();
+    deps.AllStatistic = FAllGameStatisticBox.get();
+    FCore = std::make_unique<TMainFormCore>(deps);
+
+    TTLXPlayerTableControlManager *r = FPlayerTableControlManager;
+    r->OnPlayerTableEvent = [this](QObject *, int AID, TTLXCommandType ATeam, TTLXPlayerTableAction AAction) {
+        FCore->PlayerTableEvent(AID, ATeam, TMainFormCore::TTLXPlayerTableAction(AAction));
+    };
+    r->OnPreparePlayerListForAddEvent = [this](QObject *, QList<QPair<QString, int>> &AList) {
+        AList = FCore->PreparePlayerListForAddEvent();
+    };
+    r->OnHasRightPanelEvent = [this](QObject *, const QPoint &APos) {
+        QWidget *panel = findChild<QWidget *>(QStringLiteral("pnlRightPanel"));
+        return panel && panel->rect().contains(panel->mapFromGlobal(APos));
+    };
+    r->OnDragDropFromPanel = [this](QObject *, TTLXPlayerTableControl *ATarget, int AID) {
+        for (int t = 0; t < FPlayerTableControlManager->PlayerTableControlCount(); ++t)
+            if (FPlayerTableControlManager->PlayerTableControls(t) == ATarget)
+                FCore->DragDropFromPanelEvent(t, AID);
+    };
+    r->OnGetPlayerStateInGame = [this](QObject *, int AID, bool &AStarted, TAdaptorState &AState) {
+        FCore->GetPlayerStateInGameEvent(AID, AStarted, AState);
+    };
+    r->OnRenamePlayer = [this](QObject *, int AID, const QString &AEntered) { FCore->RenamePlayer(AID, AEntered); };
+
+    SessionWindow = this;
+    InstallSessionEndSignals();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *AEvent)
+{
+    TForm::resizeEvent(AEvent);
+    // The rosters follow the window (the grid and the tiles lay themselves
+    // out on their own resize).
+    if (FPlayerTableControlManager)
+        FPlayerTableControlManager->AlignCommands();
+}
+
+void TMainForm::ShowTimerGame(const QString &AText)
+{
+    if (lblTimerGame)
+        lblTimerGame->setText(AText);
+}
+
+void TMainForm::ShowBeforeGamePause(const QString &AText)
+{
+    FBeforeGamePauseText = AText;
+    if (LblBeforeGamePauseText)
+        LblBeforeGamePauseText->setText(AText);
+}
+
+void TMainForm::ShowTrack(const QString &AText)
+{
+    FTrackText = AText;
+    if (LblTrack)
+        LblTrack->setText(AText);
+}
+
+void TMainForm::SetMusicControlsEnabled(bool AValue) { FMusicControlsEnabled = AValue; }
+
+void TMainForm::SetSoundListEnabled(bool AValue)
+{
+    if (!FTLXSoundListBox)
+        return;
+    TTLXVirtualStringTree *tree = FTLXSoundListBox->TreeList();
+    if (!AValue) {
+        tree->clearSelection();
+        tree->SetFocusedNode(nullptr);
+    }
+    tree->setEnabled(AValue);
+}
+
+TTLXBeforeGamePause TMainForm::SelectedBeforeGamePause() const
+{
+    if (!CmbBeforeGamePauseMode || CmbBeforeGamePauseMode->currentIndex() < 0)
+        return BgpNo;
+    return TTLXBeforeGamePause(CmbBeforeGamePauseMode->currentData().toInt());
+}
+
+bool TMainForm::AllStatisticCollection() const
+{
+    return CbxAllStatisticCollection && CbxAllStatisticCollection->isChecked();
+}
+
+void TMainForm::ShowWarning(const QString &AText) { ShowMessageDialog(AText, mtWarning, mbOK); }
+
+bool TMainForm::Confirm(const QString &AText)
+{
+    return ShowMessageDialog(AText, mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+void TMainForm::ShowScenariyName(const QString &AText)
+{
+    if (lblScenariyNameText)
+        lblScenariyNameText->setText(AText);
+}
+
+void TMainForm::ShowScenariyList(const QStringList &ANames, int AIndex)
+{
+    FFillingScenariyList = true;
+    cmbScenariyList->clear();
+    cmbScenariyList->addItems(ANames);
+    cmbScenariyList->setCurrentIndex(AIndex);
+    FFillingScenariyList = false;
+}
+
+void TMainForm::RefreshAllGameStatistik(bool)
+{
+    // The all-games view repaints from its store; the chart comes with the
+    // statistics pages.
+    if (FAllGameStatisticBox)
+        FAllGameStatisticBox->RequestChanged();
+}
+
+void TMainForm::PopupInCommandClick(TTLXCommandType ACommand)
+{
+    if (FCore)
+        FCore->PopupInCommandClick(Right_mouse_panel_id, ACommand);
+}
+
+void TMainForm::PopupDeliteFromGameClick()
+{
+    if (FCore)
+        FCore->PopupDeliteFromGameClick(Right_mouse_panel_id);
+}
+
+void TMainForm::EndSessionClose()
+{
+    if (FClosed)
+        return;
+    if (FCore)
+        FCore->CloseQuery(false);
+    FClosed = true;
+    SaveWindowBounds();
+    SaveAllGameStatistic();
+    emit Closed();
+}
+
+void TMainForm::InstallSessionEndSignals()
+{
+    if (SessionSignalPipe[0] < 0) {
+        if (::pipe2(SessionSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            GetLogFile()->WriteError(QStringLiteral("Session end signals: no pipe"));
+            return;
+        }
+        auto *notifier = new QSocketNotifier(SessionSignalPipe[0], QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+            char buf[16];
+            while (::read(SessionSignalPipe[0], buf, sizeof buf) > 0) {
+            }
+            if (SessionWindow)
+                SessionWindow->EndSessionClose();
+            else
+                QCoreApplication::exit(0);
+        });
+        struct sigaction sa {};
+        sa.sa_handler = SessionSignalHandler;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &sa, nullptr);
+        ::sigaction(SIGHUP, &sa, nullptr);
+    }
+}
 
 } // namespace tlx

@@ -11,13 +11,18 @@
 #include "foundation/sound_tree_control.h"
 #include "foundation/widgets/forms.h"
 #include "game/main_form_services.h"
+#include "ui/main_form_core.h"
 
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QColor;
+class QComboBox;
+class QLabel;
 class QMenu;
 class QTabWidget;
+class QPushButton;
 class QWidget;
 
 namespace tlx {
@@ -30,13 +35,24 @@ class TTLXSoundListBox;
 class TTLXScene;
 class TTLXSystemEventListBox;
 class TTVOutServer;
+class TTLXAdaptorProto;
+class TfrmOtherDeviceCustomPanel;
 class TTLXCurrStatisticBox;
 class TTLXAllStatisticBox;
 class TTLXStatisticBoxView;
 class TTLXStatisticCategories;
 class TTLXTagerPanels;
+class TTLXStatisticBox;
+class TManagerIndividualPlayerStatisticReports;
+class TManagerReports;
+class TPrintReportGeneralStatistic;
+class TPrepareReportThread;
+class TReportGeneralDataModule;
+class TMainFormGame;
+class TTLXPlayerTableControlManager;
+class TSpriteButton;
 
-class TMainForm : public TForm, public IMainForm
+class TMainForm : public TForm, public IMainForm, private IMainFormView
 {
     Q_OBJECT
 public:
@@ -56,11 +72,12 @@ public:
     bool IsClosed() const { return FClosed; }
 
     // IMainForm
-    quint32 GameID() const override { return fGameID; }
-    bool IsGamePlay() const override { return FBilStartIgra; }
-    bool GameIsGoing() const override { return fGameIsGoing; }
-    bool ActiveTimerGame() const override { return false; }
-    int CurrentTimerGameSecond() const override { return fCurrentTimerGameSecond; }
+    // The game state is the session core's (12345 and idle before it is made).
+    quint32 GameID() const override { return FCore ? FCore->GameID() : TMainFormCore::FirstGameID; }
+    bool IsGamePlay() const override { return FCore && FCore->IsGamePlay(); }
+    bool GameIsGoing() const override { return FCore && FCore->GameIsGoing(); }
+    bool ActiveTimerGame() const override { return FCore && FCore->ActiveTimerGame(); }
+    int CurrentTimerGameSecond() const override { return FCore ? FCore->CurrentTimerGameSecond() : 0; }
     bool HasPlayerInGame(int APlayerID) override;
     void ChangePlayerTeamFromPult(int TeamIn, int PlayerID) override;
     void CheatingPlayer(int PlayerID) override;
@@ -114,6 +131,10 @@ public:
     // The device tabs on the right and the kit panel grid on tbshtTagers.
     QTabWidget *AdvPageControl1 = nullptr;
     QWidget *tbshtTagers = nullptr;
+    // The device panels' tabs (each inside a scroll area on AdvPageControl1).
+    QWidget *tbshtKTKelmo = nullptr;
+    QWidget *tbshtDravik = nullptr;
+    QWidget *tbshtQV = nullptr;
     TTLXTagerPanels *TagerPanelGrid() const { return FTagerPanels; }
     // The kit panels' context menu (its items come with the kit menu).
     QMenu *GeneralPlayersPopupMenu() const { return FGeneralPlayersPopupMenu.get(); }
@@ -156,11 +177,66 @@ public:
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
     void TVOUTActive(bool AValue);
 
+    // Reports: the general report of either store and the personal report
+    // of the current game's players. Until the statistics pages come, three
+    // buttons beside the panels start them; the personal report prints
+    // every player of the store in place order, as the view's selection
+    // will.
+    QPushButton *btnCurrGameStatistic_Print = nullptr;
+    QPushButton *btnAllGameStatistic_Print = nullptr;
+    QPushButton *btnPrintIndividualStatistic = nullptr;
+    void BtnCurrGameStatistic_PrintClick();
+    void BtnAllGameStatistic_PrintClick();
+    void PrintIndividualStatisticEvent(TTLXStatisticBox *Sender);
+    TManagerIndividualPlayerStatisticReports *ManagerIndividualPlayerStatisticReports() const
+    {
+        return fManagerIndividualPlayerStatisticReports.get();
+    }
+
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
     // The bounds the window has when not maximised.
     QRect FormBoundsRect() const { return FFormBoundsRect; }
     void LoadWindowBounds();
+
+    // The game session: its core, the periods of its timers (set before
+    // Initialize; production runs real seconds), the start dispatch (none
+    // yet: only the kits' online check) and the fiscal log (none yet).
+    TMainFormCore *Core() const { return FCore.get(); }
+    void SetTimerSource(std::unique_ptr<ITimerSource> ASource) { FTimerSource = std::move(ASource); }
+    void SetStartDispatch(IStartDispatch *ADispatch) { FStartDispatch = ADispatch; }
+    void SetFiscalStatistic(IFiscalStatistic *AFiscal) { FFiscal = AFiscal; }
+    // The rosters on the scenario page and the games page's controls.
+    TTLXPlayerTableControlManager *PlayerTableControlManager() const { return FPlayerTableControlManager; }
+    QWidget *pnlWorkspaceTable = nullptr;
+    QWidget *tbsScenariyGames = nullptr;
+    QTabWidget *pgcGeneralCenterControl = nullptr;
+    QLabel *lblTimerGame = nullptr;
+    QLabel *LblBeforeGamePauseText = nullptr;
+    QLabel *LblTrack = nullptr;
+    QLabel *lblScenariyNameText = nullptr;
+    QComboBox *CmbBeforeGamePauseMode = nullptr;
+    QComboBox *cmbScenariyList = nullptr;
+    QCheckBox *CbxAllStatisticCollection = nullptr;
+    TSpriteButton *BtnStartGameWithSetting = nullptr;
+    TSpriteButton *BtnStartGameNoSetting = nullptr;
+    TSpriteButton *SpriteButton9 = nullptr;
+    TSpriteButton *SpriteButton10 = nullptr;
+    TSpriteButton *BtnAdd_TimeGame = nullptr;
+    TSpriteButton *BtnTake_TimeGame = nullptr;
+    TSpriteButton *BtnScenariyClearPlayers = nullptr;
+    TSpriteButton *BtnScenariyRefreshPlayers = nullptr;
+    TSpriteButton *BtnRenamePlayers = nullptr;
+    // The kit menu's team items and its remove item act on the kit whose
+    // panel was pressed last.
+    void PopupInCommandClick(TTLXCommandType ACommand);
+    void PopupDeliteFromGameClick();
+    // The end of the desktop session (SIGTERM, SIGHUP): the close path
+    // without its question.
+    void EndSessionClose();
+    // Makes SIGTERM and SIGHUP reach EndSessionClose of the window that
+    // lives, through a pipe read on the GUI thread.
+    static void InstallSessionEndSignals();
 
     // Escape and the window menu close through the close question too.
     void reject() override;
@@ -170,6 +246,7 @@ signals:
     void Closed();
 
 protected:
+    void resizeEvent(QResizeEvent *AEvent) override;
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
     void changeEvent(QEvent *AEvent) override;
@@ -177,6 +254,21 @@ protected:
 private:
     void ApplicationException(const QString &AMessage);
     void BuildLayout();
+    void BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage);
+    void CreateSession();
+    // IMainFormView
+    void ShowTimerGame(const QString &AText) override;
+    void ShowBeforeGamePause(const QString &AText) override;
+    void ShowTrack(const QString &AText) override;
+    void SetMusicControlsEnabled(bool AValue) override;
+    void SetSoundListEnabled(bool AValue) override;
+    TTLXBeforeGamePause SelectedBeforeGamePause() const override;
+    bool AllStatisticCollection() const override;
+    void ShowWarning(const QString &AText) override;
+    bool Confirm(const QString &AText) override;
+    void ShowScenariyName(const QString &AText) override;
+    void ShowScenariyList(const QStringList &ANames, int AIndex) override;
+    void RefreshAllGameStatistik(bool AReset) override;
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
     // Each makes its manager with its adaptors and registers it with the
@@ -184,6 +276,14 @@ private:
     void CreateManagerKTKelmo();
     void CreateManagerQV();
     void CreateManagerDravik();
+    // The add event of every kind: the panel on its tab, with the adaptor.
+    void AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDeviceCustomPanel *APanel, QWidget *ATab);
+    // The connect event of every kind.
+    void DeviceConnectEvent(const std::function<void()> &AStartInGame);
+    void StackDevicePanels();
+    void AdvPageControl1Change();
+    template <class F>
+    void SendToAllTVOut(F ASend);
     void FreeManagerKTKelmo();
     void FreeManagerQV();
     void FreeManagerDravik();
@@ -193,8 +293,6 @@ private:
     // The close query's save; a failure is logged and shown.
     bool SaveAllGameStatistic();
 
-    int fCurrentTimerGameSecond = 0;
-    int fLastCurrentTimerGameSecond = 0;
     bool FClosed = false;
     bool FShown = false;
     TTLXGameEventListBox *FTLXGameEventListBox = nullptr;
@@ -204,9 +302,6 @@ private:
     QString FTrackText = QStringLiteral("-");
     bool FMusicControlsEnabled = true;
     QRect FFormBoundsRect;
-    bool FBilStartIgra = false;
-    bool fGameIsGoing = false;
-    quint32 fGameID = 0;
 
     QString FCaption;
     TStartDeviceServer FStartDeviceServer;
@@ -231,6 +326,24 @@ private:
     TTLXStatisticCategories *FAllGameStatisticCategories = nullptr;
     std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
     TTLXTagerPanels *FTagerPanels = nullptr;
+
+    // Reports.
+    void BuildReportButtons(QWidget *AParent);
+    void PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox);
+    void BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender);
+    void EndPrepareReportGeneralEvent(TPrepareReportThread *Sender);
+    void BeginReportPrepareEvent(TManagerReports *Sender);
+    void EndReportPrepareEvent(TManagerReports *Sender);
+    void PreparePrintIndividualEvent(TManagerReports *Sender, TReportGeneralDataModule *AModule);
+    std::unique_ptr<TManagerIndividualPlayerStatisticReports> fManagerIndividualPlayerStatisticReports;
+    std::unique_ptr<ITimerSource> FTimerSource;
+    IStartDispatch *FStartDispatch = nullptr;
+    std::unique_ptr<IStartDispatch> FOwnStartDispatch;
+    IFiscalStatistic *FFiscal = nullptr;
+    std::unique_ptr<TMainFormGame> FGame;
+    std::unique_ptr<TMainFormCore> FCore;
+    TTLXPlayerTableControlManager *FPlayerTableControlManager = nullptr;
+    bool FFillingScenariyList = false;
 };
 
 } // namespace tlx

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
+#include <QAccessible>
 #include <QTest>
 
 #include <memory>
@@ -51,6 +52,8 @@ class TestSpriteBtn : public QObject
 {
     Q_OBJECT
 private slots:
+    void accessibleAsAStandardButton_data();
+    void accessibleAsAStandardButton();
     void stateToPicture_data();
     void stateToPicture();
     void takesTheSizeOfItsNormalPicture();
@@ -201,6 +204,43 @@ void TestSpriteBtn::transparentLeavesOutTheBottomLeftColour()
     b.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(img.pixelColor(1, 1).alpha(), cornerAlpha);
     QCOMPARE(img.pixelColor(10, 10), kNormal);
+}
+
+void TestSpriteBtn::accessibleAsAStandardButton_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("caption") << "Start" << "Starts the game" << true << "Start" << 1;
+    QTest::newRow("picture only: its hint") << "" << "Pause" << true << "Pause" << 1;
+    QTest::newRow("disabled: no press") << "Stop" << "" << false << "Stop" << 0;
+}
+
+void TestSpriteBtn::accessibleAsAStandardButton()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(bool, enabled);
+    QWidget window;
+    auto *button = new TSpriteButton(&window);
+    button->SetCaption(caption);
+    button->setToolTip(hint);
+    button->setEnabled(enabled);
+    int pressed = 0;
+    button->OnClick = [&pressed](QObject *) { ++pressed; };
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Button);
+    QFETCH(QString, name);
+    QCOMPARE(a->text(QAccessible::Name), name);
+    QAccessibleActionInterface *actions = a->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), enabled);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QFETCH(int, clicks);
+    QCOMPARE(pressed, clicks);
 }
 
 QTEST_MAIN(TestSpriteBtn)

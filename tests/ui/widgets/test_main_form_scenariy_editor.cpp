@@ -114,10 +114,9 @@ private slots:
         QVERIFY(QFileInfo::exists(home.Path() + QStringLiteral("/Scenarios/Штурм.scna")));
 
         // The scenario held before both reloads is still whole, and no longer
-        // the list's.
+        // the list's (the window's selection may still hold it).
         QCOMPARE(held->ScenariyName(), QStringLiteral("Alpha"));
         QVERIFY(manager->Items(0).get() != held.get());
-        QCOMPARE(held.use_count(), 1);
 
         // What the scenario page will show for it.
         std::shared_ptr<TScenariy> made = manager->Items(1);

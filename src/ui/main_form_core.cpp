@@ -1,0 +1,762 @@
+#include "ui/main_form_core.h"
+
+#include "foundation/exception.h"
+#include "foundation/log_files.h"
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "game/additional_device_params.h"
+#include "game/condition_end_game.h"
+#include "game/control_statistic_box.h"
+#include "game/main_form_services.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tlx {
+
+namespace {
+
+class TQtGameTimer : public IGameTimer
+{
+public:
+    explicit TQtGameTimer(int AIntervalMs)
+    {
+        FTimer.setInterval(AIntervalMs);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (OnTimer)
+                OnTimer();
+        });
+    }
+    void SetEnabled(bool AValue) override
+    {
+        if (AValue)
+            FTimer.start();
+        else
+            FTimer.stop();
+    }
+    bool Enabled() const override { return FTimer.isActive(); }
+
+private:
+    QTimer FTimer;
+};
+
+class TQtTimerSource : public ITimerSource
+{
+public:
+    explicit TQtTimerSource(double AScale) : FScale(AScale) {}
+    std::unique_ptr<IGameTimer> CreateTimer(int AIntervalMs) override
+    {
+        return std::make_unique<TQtGameTimer>(std::max(1, int(AIntervalMs * FScale + 0.5)));
+    }
+
+private:
+    double FScale;
+};
+
+// Seconds of each countdown choice, in TTLXBeforeGamePause order.
+constexpr int kBeforeGamePauseSeconds[] = {0, 5, 10, 15, 20, 25, 30, 60, 90, 120, 150, 180};
+
+QString MinSec(int AMinutes, int ASeconds)
+{
+    return QString::asprintf("%.2u:%.2u", unsigned(AMinutes), unsigned(ASeconds));
+}
+
+TTLXSoundType WinnerSound(TTLXCommandType ACommand)
+{
+    switch (ACommand) {
+    case CtRed: return stWinTeamRed;
+    case CtBlue: return stWinTeamBlue;
+    case CtYellow: return stWinTeamYellow;
+    case CtGreen: return stWinTeamGreen;
+    default: return stNotWinTeam;
+    }
+}
+
+bool IsTeam(TTLXCommandType ACommand) { return ACommand >= CtRed && ACommand <= CtGreen; }
+
+class TScenePlayersLocker
+{
+public:
+    explicit TScenePlayersLocker(IMainFormGame &AGame) : FGame(AGame) { FGame.LockScenePlayers(); }
+    ~TScenePlayersLocker() { FGame.UnlockScenePlayers(); }
+
+private:
+    IMainFormGame &FGame;
+};
+
+} // namespace
+
+std::unique_ptr<ITimerSource> NewQtTimerSource(double APeriodScale)
+{
+    return std::make_unique<TQtTimerSource>(APeriodScale);
+}
+
+TMainFormCore::TMainFormCore(const TMainFormCoreDeps &ADeps)
+    : D(ADeps)
+{
+    tmrTimerGame = D.Timers->CreateTimer(GameSecondMs);
+    tmrTimerGame->OnTimer = [this] { tmrTimerGameTimer(); };
+}
+
+TMainFormCore::~TMainFormCore()
+{
+    tmrTimerGame->OnTimer = nullptr;
+    tmrTimerGame->SetEnabled(false);
+}
+
+bool TMainFormCore::ActiveTimerGame() const { return tmrTimerGame->Enabled(); }
+
+void TMainFormCore::SetState(TGameState AState)
+{
+    const bool wasStarted = BilStartIgra();
+    FState = AState;
+    const bool run = AState == TGameState::Running;
+    if (tmrTimerGame->Enabled() != run)
+        tmrTimerGame->SetEnabled(run);
+    if (wasStarted != BilStartIgra() && D.View)
+        D.View->SetSoundListEnabled(!BilStartIgra());
+}
+
+int TMainFormCore::RandomBelow(int ARange)
+{
+    if (ARange <= 1)
+        return 0;
+    const int r = D.Random ? D.Random(ARange) : int(QRandomGenerator::global()->bounded(ARange));
+    return std::clamp(r, 0, ARange - 1);
+}
+
+void TMainFormCore::AddGameEvent(const QString &AText)
+{
+    if (D.GameEvents)
+        D.GameEvents->AddEvent(AText);
+}
+
+template <class F>
+void TMainFormCore::UnderLocks(F AStep)
+{
+    TScenePlayersLocker scene(*D.Game);
+    TRostersLocker rosters(*D.Rosters);
+    AStep();
+}
+
+// ---------------------------------------------------------------- start
+
+void TMainFormCore::StartGame(TTLXTypeStartGame AType)
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    if (!D.StartDispatch || !D.StartDispatch->Proverka_online()) {
+        D.View->ShowWarning(lang->Config_F2netkonl);
+        return;
+    }
+    if (D.Game->ScenePlayerCount() == 0) {
+        D.View->ShowWarning(lang->Config_F2sbdobk);
+        return;
+    }
+    if (IsGamePlay())
+        return;
+    const std::shared_ptr<TScenariy> fiscalScenariy = GetCurrentScenariy();
+
+    D.Game->ResetAllKitStatistic();
+    D.Game->ResetDeviceStatistic();
+
+    const std::shared_ptr<TScenariy> scene = D.Game->SceneScenariy();
+    fCurrentTimerGameSecond = (scene ? scene->ScenariyTime() : 1) * 60;
+    ShowTimerGame();
+    RefreshCurrGameStatistik(true);
+
+    const TTLXBeforeGamePause pause = D.View->SelectedBeforeGamePause();
+    FTypeStartGame = AType;
+    D.Game->SetCurrentGameState(AType, pause);
+
+    SetTVOutStatisticView(stTile);
+    SendTVOutStatisticView();
+    SendTVOutStateGame(sgStartWithChatClear);
+
+    if (D.Fiscal && fiscalScenariy)
+        D.Fiscal->StartFiscalStatisticEvent(fiscalScenariy->ScenariyName(), fiscalScenariy->ScenariyTime());
+
+    D.Game->StartScene();
+    SetState(TGameState::Countdown);
+    ++fGameID;
+
+    D.Game->StopFonSound();
+    D.Game->StopChannel(sctChannelGameState);
+    D.Game->StopChannel(sctChannelGameEvent);
+
+    if (pause > BgpNo && pause <= Bgp180sec) {
+        // A countdown that cannot be heard would never end: the game then
+        // starts at once.
+        if (D.Game->PlaySound(TTLXSoundType(stOtschet5sec + (pause - Bgp5sec))))
+            return;
+    }
+    RunningStep();
+}
+
+void TMainFormCore::RunningStep()
+{
+    // Only a countdown leads here: a late end of a countdown sound, after a
+    // stop or in a running game, starts nothing.
+    if (FState != TGameState::Countdown)
+        return;
+    D.Game->MarkGameStationsStarted();
+    if (D.StartDispatch)
+        D.StartDispatch->Start_game_sc_ex(FTypeStartGame);
+    SetState(TGameState::Running);
+    D.Game->StartFonSound(scFonSoundInGame);
+}
+
+// ------------------------------------------------------ timer and buttons
+
+void TMainFormCore::ShowTimerGame()
+{
+    if (D.View)
+        D.View->ShowTimerGame(MinSec(fCurrentTimerGameSecond / 60, fCurrentTimerGameSecond % 60));
+    if (fCurrentTimerGameSecond != fLastCurrentTimerGameSecond)
+        D.Game->SendTVOutTimer(fCurrentTimerGameSecond);
+    fLastCurrentTimerGameSecond = fCurrentTimerGameSecond;
+}
+
+void TMainFormCore::tmrTimerGameTimer()
+{
+    if (FState != TGameState::Running)
+        return;
+    if (fCurrentTimerGameSecond == 0) {
+        EndGame(1);
+    } else if (fCurrentTimerGameSecond == 120) {
+        D.Game->PlaySound(stEndGameAfter2min);
+    } else if (fCurrentTimerGameSecond == 60) {
+        D.Game->PlaySound(stEndGameAfter1min);
+    } else if (fCurrentTimerGameSecond == 30) {
+        D.Game->PlaySound(stEndGameAfter30sec);
+    }
+    if (fCurrentTimerGameSecond > 0)
+        --fCurrentTimerGameSecond;
+    ShowTimerGame();
+}
+
+void TMainFormCore::SpriteButton9Click()
+{
+    if (FState == TGameState::Running) {
+        SetState(TGameState::Paused);
+        D.Game->SendPauseGameToAll();
+        D.Game->PlaySound(stPauseGame);
+        SendTVOutStateGame(sgPause);
+    } else if (FState == TGameState::Paused) {
+        // Resume from a pause only: the countdown shows "00:00" too at its
+        // end and after every sound report, and a start there would bypass
+        // the dispatch.
+        SetState(TGameState::Running);
+        D.Game->SendStartGameToAll(false, 0);
+        SendTVOutStateGame(sgStart);
+    }
+}
+
+void TMainFormCore::SpriteButton10Click()
+{
+    if (BilStartIgra())
+        EndGame(0);
+}
+
+void TMainFormCore::BtnAdd_TimeGameClick()
+{
+    if (!ActiveTimerGame() || fCurrentTimerGameSecond >= 15240)
+        return;
+    fCurrentTimerGameSecond += 60;
+    ShowTimerGame();
+    D.Game->SendSetPlayTimeToAll(fCurrentTimerGameSecond);
+}
+
+void TMainFormCore::BtnTake_TimeGameClick()
+{
+    if (!ActiveTimerGame() || fCurrentTimerGameSecond <= 120)
+        return;
+    fCurrentTimerGameSecond -= 60;
+    ShowTimerGame();
+    D.Game->SendSetPlayTimeToAll(fCurrentTimerGameSecond);
+}
+
+QString TMainFormCore::BeforeGamePauseLabel(TTLXBeforeGamePause APause)
+{
+    const int seconds = (APause >= BgpNo && APause <= Bgp180sec) ? kBeforeGamePauseSeconds[APause] : 0;
+    return MinSec(seconds / 60, seconds % 60);
+}
+
+void TMainFormCore::CmbBeforeGamePauseModeChange(TTLXBeforeGamePause APause)
+{
+    D.View->ShowBeforeGamePause(BeforeGamePauseLabel(APause));
+}
+
+// ---------------------------------------------------------------- sounds
+
+void TMainFormCore::SoundStateEvent(TTLXSoundChannelType ASoundChannelType, TTLXSoundStateType ASoundStateType,
+                                    TTLXSoundType ASoundType, const QString &ASoundFileName)
+{
+    if (ASoundChannelType == scrChannelForTest) {
+        if (ASoundStateType == sstStopSound || ASoundStateType == sstEndSound)
+            D.View->SetMusicControlsEnabled(true);
+        else
+            D.View->SetMusicControlsEnabled(false);
+        return;
+    }
+    if (ASoundStateType == sstEndSound) {
+        if (IsFonSoundType(ASoundType)) {
+            D.View->ShowTrack(QStringLiteral("-"));
+        } else if (IsCountdownSoundType(ASoundType)) {
+            RunningStep();
+        } else if (ASoundType == stStopGame || ASoundType == stEndGame || ASoundType == stMissionDone) {
+            D.Game->DoPlaySound(WinnerSound(FLastPobedaCommand));
+            if (D.Game->FonSoundPlayOn())
+                D.Game->StartFonSound(scFonSound);
+        }
+    } else if (IsFonSoundType(ASoundType)) {
+        if (ASoundStateType == sstStopSound)
+            D.View->ShowTrack(QStringLiteral("-"));
+        else if (ASoundStateType == sstStartSound)
+            D.View->ShowTrack(ASoundFileName);
+    }
+    D.View->ShowBeforeGamePause(QStringLiteral("00:00"));
+}
+
+void TMainFormCore::SoundPositionEvent(TTLXSoundChannelType, TTLXSoundType ASoundType, int APositionMinute,
+                                       int APositionSecund)
+{
+    if (IsCountdownSoundType(ASoundType))
+        D.View->ShowBeforeGamePause(MinSec(APositionMinute, APositionSecund));
+}
+
+// ------------------------------------------------------------ end of game
+
+void TMainFormCore::EndGame(int AReason)
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    D.Game->StopFonSound();
+    D.Game->StopChannel(sctChannelGameState);
+
+    SetState(TGameState::Idle);
+
+    bool EndSoundPlaying = false;
+    switch (AReason) {
+    case 0:
+        AddGameEvent(lang->Config_T1igrst);
+        EndSoundPlaying = D.Game->PlaySound(stStopGame);
+        D.Game->SendPlaySoundToAllPlayers(34);
+        break;
+    case 1:
+        AddGameEvent(lang->Config_T1EndGame);
+        EndSoundPlaying = D.Game->PlaySound(stEndGame);
+        D.Game->SendPlaySoundToAllPlayers(34);
+        break;
+    default:
+        EndSoundPlaying = D.Game->PlaySound(stMissionDone);
+        break;
+    }
+
+    // The cups count towards the winner: control-point wins rank first, so
+    // the calculation must have seen them before the winner is read.
+    AddCupToCommandFrom_QV_ControlPoint();
+    if (D.CurrStatistic)
+        D.CurrStatistic->FlushStatisticCalc();
+
+    TTLXCommandType winner = CtNone;
+    GetWinnerCommand(winner);
+    FLastPobedaCommand = winner;
+    if (IsTeam(winner)) {
+        if (!EndSoundPlaying)
+            D.Game->DoPlaySound(WinnerSound(winner));
+        const QString texts[] = {lang->Event_Text_POBEDA_COMMAND_RED, lang->Event_Text_POBEDA_COMMAND_BLUE,
+                                 lang->Event_Text_POBEDA_COMMAND_YELLOW, lang->Event_Text_POBEDA_COMMAND_GREEN};
+        AddGameEvent(texts[winner - CtRed]);
+        D.Game->SendPlaySoundToAllPlayers(36 + (winner - CtRed));
+    } else {
+        if (!EndSoundPlaying)
+            D.Game->DoPlaySound(stNotWinTeam);
+        AddGameEvent(lang->Event_Text_Dead_Heat);
+    }
+
+    int ATotalComplect = 0;
+    for (int id = 1; id <= 127; ++id) {
+        if (D.Game->KitOnline(id) && D.Game->KitStarted(id))
+            ++ATotalComplect;
+        D.Game->SetKitPlayerInGame(id, false);
+        D.Game->ClearKitFlag(id);
+    }
+    D.Game->ControlPointsAllStop();
+    D.Game->SendStopGameToAll();
+    D.Game->StopScene();
+
+    if (D.View->AllStatisticCollection() && D.CurrStatistic && D.AllStatistic) {
+        D.CurrStatistic->IncrementPlayerStatistic(*D.AllStatistic);
+        D.View->RefreshAllGameStatistik(false);
+    }
+
+    SendTVOutStateGame(sgStop);
+    SetTVOutStatisticView(stTable);
+    SendTVOutStatisticView();
+
+    if (D.Fiscal)
+        D.Fiscal->StopFiscalStatisticEvent(ATotalComplect);
+
+    if (!EndSoundPlaying && D.Game->FonSoundPlayOn())
+        D.Game->StartFonSound(scFonSound);
+}
+
+bool TMainFormCore::GetWinnerCommand(TTLXCommandType &ACommand)
+{
+    ACommand = CtNone;
+    const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
+    if (scen)
+        ACommand = scen->ConditionEndGameList().LastWinerCommand();
+    if (ACommand == CtNone && D.CurrStatistic) {
+        bool byFlag = false;
+        if (scen) {
+            auto *flag = static_cast<TConditionEndGame_CaptureFlag *>(
+                scen->ConditionEndGameList().GetConditionsByName(cegCaptureFlag));
+            byFlag = flag && flag->Enabled() && flag->MaxFlagsForRound;
+        }
+        TStatisticGeneralLocker lock(*D.CurrStatistic);
+        if (byFlag && IsTeam(D.CurrStatistic->GeneralStatistic().FWinnerCommandWithFlag))
+            ACommand = D.CurrStatistic->GeneralStatistic().FWinnerCommandWithFlag;
+        else
+            ACommand = D.CurrStatistic->GeneralStatistic().FWinnerCommand;
+    }
+    if (!IsTeam(ACommand))
+        ACommand = CtNone;
+    return ACommand != CtNone;
+}
+
+void TMainFormCore::AddCupToCommandFrom_QV_ControlPoint()
+{
+    const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
+    if (!D.CurrStatistic || !scen || !scen->ScenariyQVActive())
+        return;
+    for (const TGameStationHold &hold : D.Game->GameStationHolds()) {
+        // What a station said in an earlier game, or a station this game
+        // does not use, wins nothing.
+        if (!scen->GetScenariyQVActive(hold.DeviceID) || !hold.ReportedSinceStart
+            || hold.Mode != qvmControlPointMode)
+            continue;
+        const int best = *std::max_element(hold.HoldTimes.begin(), hold.HoldTimes.end());
+        if (best <= 0)
+            continue;
+        const int team = int(std::find(hold.HoldTimes.begin(), hold.HoldTimes.end(), best) - hold.HoldTimes.begin())
+                         + CtRed;
+        TStatisticCommandsLocker lock(*D.CurrStatistic);
+        D.CurrStatistic->GetCommandStatisticParam(team, cspKTKelmo_CountWinTeam).IncIntegerValue(1);
+    }
+}
+
+// --------------------------------------------------------------- rosters
+
+void TMainFormCore::PlayerTableEvent(int APlayerID, TTLXCommandType ACommandType, TTLXPlayerTableAction AAction)
+{
+    if (APlayerID < 1 || APlayerID > 127) {
+        GetLogFile()->WriteWarning(QStringLiteral("Roster: player %1 out of range").arg(APlayerID));
+        return;
+    }
+    TScenePlayersLocker scene(*D.Game);
+    switch (AAction) {
+    case ptaAdd: {
+        D.Game->AddScenePlayer(APlayerID, ACommandType);
+        if (IsTeam(ACommandType))
+            D.Game->SendColorAndSettingsToTagger(APlayerID, ACommandType - CtRed);
+        if (GameIsGoing() && D.Game->KitPanelState(APlayerID) == AsOnline) {
+            D.Game->SetKitPlayerInGame(APlayerID, true);
+            D.Game->SendPlayTimeToTagger(APlayerID);
+            int score = 0;
+            int place = 0;
+            if (D.CurrStatistic) {
+                TStatisticPlayersLocker lock(*D.CurrStatistic);
+                score = D.CurrStatistic->GetPlayerStatisticParam(APlayerID, pspScore).AsInteger();
+                place = D.CurrStatistic->GetPlayerStatisticParam(APlayerID, pspPlace).AsInteger();
+            }
+            D.Game->SendScoreAndPlaceToTagger(APlayerID, score, place);
+            if (GetAppSettingManager()->AppType() == AptNoTulex) {
+                D.Game->SendWeaponSettingsToTagger(APlayerID);
+                D.Game->SendAdditionalFunctionalityToTagger(APlayerID);
+                D.Game->SendDisplayBrightnessToTagger(APlayerID);
+            }
+            D.Game->SendStartGameToTagger(APlayerID, false);
+        }
+        break;
+    }
+    case ptaDel:
+        D.Game->DeleteScenePlayer(APlayerID);
+        if (IsGamePlay())
+            D.Game->SendStopGameToTagger(APlayerID);
+        break;
+    case ptaChange:
+        // The row keeps its scene player; Player_In_Game stays, so a
+        // renamed player's counters still reach the statistics.
+        break;
+    }
+}
+
+QList<QPair<QString, int>> TMainFormCore::PreparePlayerListForAddEvent()
+{
+    QList<QPair<QString, int>> list;
+    bool anyOnline = false;
+    for (int id = 1; id <= 127; ++id) {
+        if (!D.Game->KitOnline(id) || D.Game->KitPanelState(id) == AsService)
+            continue;
+        anyOnline = true;
+        if (!HasPlayerInGame(id))
+            list.append({QStringLiteral("[ID%1] ").arg(id) + GetProfileSettingManager()->GetPlayerName(id), id});
+    }
+    if (!anyOnline)
+        D.View->ShowWarning(GetManagerLanguage()->ActiveLang()->Config_F2ntpodkmp);
+    return list;
+}
+
+void TMainFormCore::DragDropFromPanelEvent(int ATargetTable, int APlayerID)
+{
+    UnderLocks([&] {
+        IPlayerTableRosters &r = *D.Rosters;
+        if (ATargetTable < 0 || ATargetTable >= r.PlayerTableControlCount())
+            return;
+        for (int t = 0; t < r.PlayerTableControlCount(); ++t)
+            while (r.RemovePlayerRow(t, APlayerID)) {
+            }
+        if (!r.IsExistsPlayerInTable(ATargetTable, APlayerID))
+            r.AddPlayerToTable(ATargetTable, APlayerID);
+    });
+}
+
+void TMainFormCore::GetPlayerStateInGameEvent(int APlayerID, bool &AIsStartGame, TAdaptorState &AState)
+{
+    AIsStartGame = IsGamePlay();
+    AState = (APlayerID >= 1 && APlayerID <= 127) ? D.Game->KitPanelState(APlayerID) : AsOffline;
+}
+
+void TMainFormCore::PopupInCommandClick(int APlayerID, TTLXCommandType ACommand)
+{
+    UnderLocks([&] {
+        IPlayerTableRosters &r = *D.Rosters;
+        for (int t = 0; t < r.PlayerTableControlCount(); ++t)
+            while (r.RemovePlayerRow(t, APlayerID)) {
+            }
+        for (int t = 0; t < r.PlayerTableControlCount(); ++t)
+            if (r.TableCommandType(t) == ACommand)
+                r.AddPlayerToTable(t, APlayerID);
+    });
+}
+
+void TMainFormCore::PopupDeliteFromGameClick(int APlayerID)
+{
+    UnderLocks([&] {
+        for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+            D.Rosters->DeletePlayerFromTable(t, APlayerID);
+    });
+}
+
+void TMainFormCore::BtnScenariyClearPlayersClick()
+{
+    UnderLocks([&] {
+        for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+            D.Rosters->ClearTable(t);
+    });
+}
+
+void TMainFormCore::BtnScenariyRefreshPlayersClick()
+{
+    if (!D.StartDispatch || !D.StartDispatch->Proverka_online()) {
+        D.View->ShowWarning(GetManagerLanguage()->ActiveLang()->Config_F2netkonl);
+        return;
+    }
+    QList<int> kits;
+    for (int id = 1; id <= 127; ++id)
+        if (D.Game->KitOnline(id) && D.Game->KitPanelState(id) != AsService)
+            kits.append(id);
+    UnderLocks([&] {
+        IPlayerTableRosters &r = *D.Rosters;
+        for (int t = 0; t < r.PlayerTableControlCount(); ++t)
+            r.ClearTable(t);
+        // Without a table nobody can be placed.
+        const int tables = r.PlayerTableControlCount();
+        if (tables == 0)
+            return;
+        while (!kits.isEmpty()) {
+            const int table = RandomBelow(tables);
+            const int kit = kits.takeAt(RandomBelow(int(kits.size())));
+            r.AddPlayerToTable(table, kit);
+        }
+    });
+}
+
+void TMainFormCore::BtnRenamePlayersClick()
+{
+    if (!D.View->Confirm(GetManagerLanguage()->ActiveLang()->Message_ResetNamePlayers))
+        return;
+    GetProfileSettingManager()->SetDefaultPlayerNames();
+    for (int id = 1; id <= 127; ++id)
+        if (D.Game->KitOnline(id))
+            D.Game->SendTVOutChangePlayerName(id, GetProfileSettingManager()->GetPlayerName(id));
+    TRostersLocker lock(*D.Rosters);
+    for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+        D.Rosters->RefreshTree(t);
+}
+
+QString TMainFormCore::PreparePlayerName(const QString &AEntered) { return AEntered.trimmed().left(16); }
+
+void TMainFormCore::RenamePlayer(int APlayerID, const QString &AEntered)
+{
+    if (AEntered.isEmpty())
+        return;
+    const QString name = PreparePlayerName(AEntered);
+    GetProfileSettingManager()->SetPlayerName(APlayerID, name);
+    D.Game->SendTVOutChangePlayerName(APlayerID, name);
+}
+
+void TMainFormCore::CollectRosterPlayers()
+{
+    FCollectedPlayers.clear();
+    TRostersLocker lock(*D.Rosters);
+    for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+        for (int id : D.Rosters->TablePlayers(t))
+            FCollectedPlayers.append({id, D.Rosters->TableCommandType(t)});
+}
+
+void TMainFormCore::RestoreRosterPlayers()
+{
+    const QList<QPair<int, TTLXCommandType>> players = FCollectedPlayers;
+    FCollectedPlayers.clear();
+    for (auto it = players.crbegin(); it != players.crend(); ++it) {
+        UnderLocks([&] {
+            IPlayerTableRosters &r = *D.Rosters;
+            const int tables = r.PlayerTableControlCount();
+            if (tables == 0)
+                return;
+            int target = -1;
+            for (int t = 0; t < tables && target < 0; ++t)
+                if (r.TableCommandType(t) == it->second)
+                    target = t;
+            if (target < 0)
+                target = RandomBelow(tables);
+            r.AddPlayerToTable(target, it->first);
+        });
+    }
+}
+
+bool TMainFormCore::HasPlayerInGame(int APlayerID)
+{
+    TRostersLocker lock(*D.Rosters);
+    for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+        if (D.Rosters->IsExistsPlayerInTable(t, APlayerID))
+            return true;
+    return false;
+}
+
+// ------------------------------------------------------------- scenarios
+
+void TMainFormCore::UpdateScenariyListEvent(const TScenariyNameList &AList)
+{
+    const int remembered = FScenariyIndex < 0 ? 0 : FScenariyIndex;
+    FScenariyList = AList;
+    FScenariyIndex = remembered < FScenariyList.size() ? remembered : (FScenariyList.isEmpty() ? -1 : 0);
+    QStringList names;
+    for (const TScenariyListItem &item : FScenariyList)
+        names << item.Name;
+    D.View->ShowScenariyList(names, FScenariyIndex);
+    // The scene always takes the selection again, also when it stayed.
+    if (FScenariyIndex >= 0)
+        SelectScenariy(GetCurrentScenariy());
+}
+
+void TMainFormCore::SelectScenariyIndex(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= FScenariyList.size())
+        return;
+    FScenariyIndex = AIndex;
+    SelectScenariy(GetCurrentScenariy());
+}
+
+std::shared_ptr<TScenariy> TMainFormCore::GetCurrentScenariy() const
+{
+    if (FScenariyIndex < 0 || FScenariyIndex >= FScenariyList.size() || !FScenariyList.at(FScenariyIndex).Scenariy)
+        throw Exception(QStringLiteral("Не инициализированные сценарии. Не выбран сценарий. "),
+                        "EAssertionFailed");
+    return FScenariyList.at(FScenariyIndex).Scenariy;
+}
+
+void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
+{
+    if (!AScenariy)
+        return;
+    CollectRosterPlayers();
+    // The scene reloads a user scenario in full under its own object.
+    D.Game->SetSceneScenariy(AScenariy);
+    const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
+    const TScenariy &s = scen ? *scen : *AScenariy;
+    D.View->ShowScenariyName(s.ScenariyName());
+    TTLXCommandTypeSet teams;
+    for (TTLXCommandType c : {CtRed, CtBlue, CtYellow, CtGreen})
+        if (s.GetCommandActive(c))
+            teams.Include(c);
+    D.Rosters->SetCommands(teams);
+    {
+        TRostersLocker lock(*D.Rosters);
+        for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t) {
+            const TTLXCommandType c = D.Rosters->TableCommandType(t);
+            const QString names[] = {QString(), s.CommandRedName(), s.CommandBlueName(), s.CommandYellowName(),
+                                     s.CommandGreenName()};
+            const QString name = IsTeam(c) ? names[c] : QString();
+            D.Rosters->SetTableCommandName(t, name.isEmpty() ? D.Rosters->DefaultCommandName(c) : name);
+        }
+    }
+    D.Game->SendTVOutGameInfo(*AScenariy);
+    RestoreRosterPlayers();
+}
+
+// ------------------------------------------------------------ statistics
+
+void TMainFormCore::RefreshCurrGameStatistik(bool AReset)
+{
+    if (!D.CurrStatistic)
+        return;
+    if (AReset)
+        D.CurrStatistic->ResetStatistic();
+    struct TRow
+    {
+        int Place, Score, Cups, Bases;
+    };
+    TRow rows[CommandTypeCount] = {};
+    {
+        TStatisticCommandsLocker lock(*D.CurrStatistic);
+        for (int c = CtRed; c <= CtGreen; ++c) {
+            TTLXCommandStatisticParamList &l = D.CurrStatistic->GetCommandStatisticParamList(c);
+            rows[c] = {l.Int(cspPlace), l.Int(cspTotalScore), l.Int(cspKTKelmo_CountWinTeam),
+                       l.Int(cspCountDestroyBase)};
+        }
+    }
+    for (int c = CtRed; c <= CtGreen; ++c)
+        D.Rosters->SetCommandStatistic(TTLXCommandType(c), rows[c].Place, rows[c].Score, rows[c].Cups, rows[c].Bases);
+}
+
+// ------------------------------------------------------------- TV output
+
+void TMainFormCore::SendTVOutStatisticView() { D.Game->SendTVOutStatisticView(fCurrentTVOutStatisticView); }
+
+void TMainFormCore::SendTVOutStateGame(TTvOutEnumStateGame AState)
+{
+    // A fresh start clears the TV output's table before the chat.
+    if (AState == sgStartWithChatClear)
+        D.Game->SendTVOutResetPlayerStatistic();
+    D.Game->SendTVOutStateGame(AState);
+}
+
+// ----------------------------------------------------------------- close
+
+bool TMainFormCore::CloseQuery(bool AAsk)
+{
+    if (AAsk && !D.View->Confirm(GetManagerLanguage()->ActiveLang()->Message_CloseProgram))
+        return false;
+    // Closing ends a game in play as the stop button does: every device
+    // stops and the fiscal log gets its record.
+    if (BilStartIgra())
+        EndGame(0);
+    tmrTimerGame->SetEnabled(false);
+    return true;
+}
+
+} // namespace tlx

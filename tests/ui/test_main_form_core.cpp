@@ -1,0 +1,780 @@
+// The game session without a window: the life cycle as one table of
+// state and action, the end of a game by reason, winner source and end
+// sound, the control-point cups, and the rosters' rules.
+
+#include "fake_main_form_core.h"
+#include "../game/fake_main_form.h"
+
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/utils.h"
+#include "game/condition_end_game.h"
+#include "game/control_statistic_box.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tlx;
+using namespace tlx::testing;
+
+namespace {
+
+TStatisticCalcSettings noThread()
+{
+    TStatisticCalcSettings s;
+    s.StartCalcThread = false;
+    return s;
+}
+
+struct TSession
+{
+    explicit TSession(int AMinutes = 1)
+    {
+        game.Online = {1};
+        game.ScenePlayers[1] = CtRed;
+        auto scen = std::make_shared<TScenariy>();
+        scen->SetScenariyName(QStringLiteral("Attack"));
+        scen->SetScenariyTime(AMinutes);
+        scen->SetCommandActive(CtRed, true);
+        scen->SetCommandActive(CtBlue, true);
+        TMainFormCoreDeps d;
+        d.View = &view;
+        d.Rosters = &rosters;
+        d.Game = &game;
+        d.StartDispatch = &dispatch;
+        d.Fiscal = &fiscal;
+        d.Timers = &timers;
+        d.GameEvents = &events;
+        d.CurrStatistic = &curr;
+        d.AllStatistic = &all;
+        d.Random = [this](int ARange) { return Picks.isEmpty() ? 0 : Picks.takeFirst() % ARange; };
+        core = std::make_unique<TMainFormCore>(d);
+        rosters.Core = core.get();
+        core->UpdateScenariyListEvent({{QStringLiteral("Attack"), scen}});
+        log.clear();
+    }
+    TManualTimer &gameTimer() { return *timers.Timers.first(); }
+
+    void Run(const QString &AScript)
+    {
+        for (const QString &step : AScript.split(u' ', Qt::SkipEmptyParts)) {
+            if (step == u"start")
+                core->BtnStartGameWithSettingClick();
+            else if (step == u"startNo")
+                core->BtnStartGameNoSettingClick();
+            else if (step == u"pause")
+                core->SpriteButton9Click();
+            else if (step == u"stop")
+                core->SpriteButton10Click();
+            else if (step == u"plus")
+                core->BtnAdd_TimeGameClick();
+            else if (step == u"minus")
+                core->BtnTake_TimeGameClick();
+            else if (step == u"tick")
+                gameTimer().Tick();
+            else if (step.startsWith(u"tick*"))
+                for (int i = step.mid(5).toInt(); i > 0; --i)
+                    gameTimer().Tick();
+            else if (step == u"cd5")
+                view.Pause = Bgp5sec;
+            else if (step == u"cdEnd")
+                core->SoundStateEvent(sctChannelGameState, sstEndSound, stOtschet5sec, QString());
+            else if (step == u"cdAt3")
+                core->SoundPositionEvent(sctChannelGameState, stOtschet5sec, 0, 3);
+            else if (step == u"report") // any sound report writes "00:00"
+                core->SoundStateEvent(sctChannelGameEvent, sstStartSound, stKTKCaptureRedTeam, QString());
+            else if (step == u"cdMissing")
+                game.Missing.insert(stOtschet5sec);
+            else if (step == u"offline")
+                dispatch.Online = false;
+            else if (step == u"empty")
+                game.ScenePlayers.clear();
+            else if (step == u"clear")
+                log.clear();
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+
+    QStringList log;
+    TFakeView view;
+    TFakeGame game{&log};
+    TFakeRosters rosters{&game};
+    TFakeStartDispatch dispatch{&log};
+    TFakeFiscal fiscal{&log};
+    TManualTimerSource timers;
+    TFakeEventLog events;
+    TTLXCurrStatisticBox curr{noThread()};
+    TTLXAllStatisticBox all{noThread()};
+    QList<int> Picks;
+    std::unique_ptr<TMainFormCore> core;
+};
+
+const QStringList kStartLines = {"reset kits",   "reset devices", "tv timer 60",    "game state 0 0",
+                                 "tv view 1",    "tv reset",      "tv state 4",     "fiscal start Attack 1",
+                                 "start scene",  "stop music",    "stop channel 1", "stop channel 2"};
+const QStringList kRunLines = {"stations started", "dispatch 0", "music 1"};
+// A stop by the operator with nobody scoring: a draw.
+const QStringList kStopLines = {"stop music", "stop channel 1",      "play 32",     "tagger sound 34",
+                                "control points stop", "stop all",   "stop scene",  "tv state 2",
+                                "tv view 2",  "fiscal stop 0"};
+
+QStringList operator+(const QStringList &A, const char *B) { return A + QStringList{QString::fromUtf8(B)}; }
+
+// Players 1 (red) and 2 (blue) of the current game with their scores.
+void SetScores(TTLXCurrStatisticBox &ABox, int ARed, int ABlue)
+{
+    const int scores[] = {ARed, ABlue};
+    for (int id : {1, 2}) {
+        ABox.AddPlayerToStatistic(id);
+        TStatisticPlayersLocker lock(ABox);
+        ABox.GetPlayerStatisticParam(id, pspCommand).SetAsInteger(id == 1 ? CtRed : CtBlue);
+        ABox.GetPlayerStatisticParam(id, pspShortNumber).SetAsInteger(scores[id - 1]);
+    }
+}
+
+QString Cups(TTLXCurrStatisticBox &ABox)
+{
+    QStringList cups;
+    for (int c = CtRed; c <= CtGreen; ++c)
+        cups << QString::number(ABox.GetCommandStatisticParam(c, cspKTKelmo_CountWinTeam).AsInteger());
+    return cups.join(u' ');
+}
+
+void SetAppType(const QString &AHome, const char *AType)
+{
+    FreeSettingManagers();
+    QFile f(AHome + QStringLiteral("/config.ini"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[Config_Server]\r\nversion_type=") + AType + "\r\n");
+    f.close();
+    GetAppSettingManager();
+}
+
+} // namespace
+
+class TestMainFormCore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+private slots:
+    void initTestCase() { SetExeDir(home.path()); }
+    void cleanupTestCase()
+    {
+        FreeSettingManagers();
+        FreeManagerLanguage();
+    }
+
+    void stateTable_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("label");
+
+        const int I = int(TGameState::Idle), C = int(TGameState::Countdown), R = int(TGameState::Running),
+                  P = int(TGameState::Paused);
+        QTest::newRow("start, no countdown") << 1 << "" << "start" << R << kStartLines + kRunLines << 60 << "00:00";
+        QTest::newRow("start without settings")
+            << 1 << "" << "startNo" << R
+            << QStringList(kStartLines).replaceInStrings("game state 0 0", "game state 1 0")
+                   + QStringList{"stations started", "dispatch 1", "music 1"}
+            << 60 << "00:00";
+        QTest::newRow("no kit online") << 1 << "offline" << "start" << I << QStringList() << 0 << "00:00";
+        QTest::newRow("no player") << 1 << "empty" << "start" << I << QStringList() << 0 << "00:00";
+        QTest::newRow("start while running") << 1 << "start clear" << "start" << R << QStringList() << 60
+                                             << "00:00";
+        QTest::newRow("pause, stop, +1 min while idle")
+            << 1 << "" << "pause stop plus minus" << I << QStringList() << 0 << "00:00";
+        QTest::newRow("start with countdown")
+            << 1 << "cd5" << "start" << C
+            << QStringList(kStartLines).replaceInStrings("game state 0 0", "game state 0 1") + "play 20" << 60
+            << "00:00";
+        QTest::newRow("countdown ends") << 1 << "cd5 start clear" << "cdEnd" << R << kRunLines << 60 << "00:00";
+        QTest::newRow("countdown that does not start")
+            << 1 << "cd5 cdMissing" << "start" << R
+            << QStringList(kStartLines).replaceInStrings("game state 0 0", "game state 0 1") + "play 20 missing"
+                   + kRunLines
+            << 60 << "00:00";
+        QTest::newRow("pause in countdown") << 1 << "cd5 start cdAt3 clear" << "pause" << C << QStringList() << 60
+                                            << "00:03";
+        QTest::newRow("pause at 00:00 in countdown")
+            << 1 << "cd5 start report clear" << "pause" << C << QStringList() << 60 << "00:00";
+        QTest::newRow("+1 min in countdown") << 1 << "cd5 start clear" << "plus minus" << C << QStringList() << 60
+                                             << "00:00";
+        QTest::newRow("stop in countdown") << 1 << "cd5 start clear" << "stop" << I << kStopLines << 60 << "00:00";
+        QTest::newRow("late countdown end after stop")
+            << 1 << "cd5 start stop clear" << "cdEnd" << I << QStringList() << 60 << "00:00";
+        QTest::newRow("late countdown end while running")
+            << 1 << "cd5 start cdEnd clear" << "cdEnd" << R << QStringList() << 60 << "00:00";
+        QTest::newRow("pause") << 1 << "start clear" << "pause" << P
+                               << QStringList{"pause all", "play 33", "tv state 3"} << 60 << "00:00";
+        QTest::newRow("resume") << 1 << "start pause clear" << "pause" << R
+                                << QStringList{"start all 0 0", "tv state 1"} << 60 << "00:00";
+        QTest::newRow("+1 min while paused") << 1 << "start pause clear" << "plus minus" << P << QStringList() << 60
+                                             << "00:00";
+        QTest::newRow("stop while paused") << 1 << "start pause clear" << "stop" << I << kStopLines << 60
+                                           << "00:00";
+        QTest::newRow("stop while running") << 1 << "start clear" << "stop" << I << kStopLines << 60 << "00:00";
+        QTest::newRow("+1 min") << 1 << "start clear" << "plus" << R
+                                << QStringList{"tv timer 120", "play time all 120"} << 120 << "00:00";
+        QTest::newRow("-1 min at 60 s") << 1 << "start clear" << "minus" << R << QStringList() << 60 << "00:00";
+        QTest::newRow("+1 min at 15239 s") << 254 << "start tick clear" << "plus" << R
+                                           << QStringList{"tv timer 15299", "play time all 15299"} << 15299
+                                           << "00:00";
+        QTest::newRow("+1 min at 15240 s") << 254 << "start clear" << "plus" << R << QStringList() << 15240
+                                           << "00:00";
+        QTest::newRow("-1 min at 121 s") << 3 << "start tick*59 clear" << "minus" << R
+                                         << QStringList{"tv timer 61", "play time all 61"} << 61 << "00:00";
+        QTest::newRow("-1 min at 120 s") << 3 << "start tick*60 clear" << "minus" << R << QStringList() << 120
+                                         << "00:00";
+        QTest::newRow("tick at 60 s") << 1 << "start clear" << "tick" << R << QStringList{"play 36", "tv timer 59"}
+                                      << 59 << "00:00";
+        QTest::newRow("tick at 30 s") << 1 << "start tick*30 clear" << "tick" << R
+                                      << QStringList{"play 37", "tv timer 29"} << 29 << "00:00";
+        QTest::newRow("tick at 120 s") << 3 << "start tick*60 clear" << "tick" << R
+                                       << QStringList{"play 35", "tv timer 119"} << 119 << "00:00";
+        QTest::newRow("tick while paused") << 1 << "start pause clear" << "tick" << P << QStringList() << 60
+                                           << "00:00";
+    }
+    void stateTable()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, setup);
+        QFETCH(QString, action);
+        TSession s(minutes);
+        s.Run(setup);
+        s.log.clear();
+        s.Run(action);
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QFETCH(int, state);
+        QCOMPARE(int(s.core->State()), state);
+        QFETCH(int, seconds);
+        QCOMPARE(s.core->CurrentTimerGameSecond(), seconds);
+        QFETCH(QString, label);
+        QCOMPARE(s.view.BeforeGamePause, label);
+    }
+
+    void gameNumberCountsEveryStart()
+    {
+        TSession s;
+        s.Run("cd5 start");
+        QCOMPARE(s.core->GameID(), 12346u);
+        s.Run("stop start");
+        QCOMPARE(s.core->GameID(), 12347u);
+    }
+
+    void flagsFollowTheState()
+    {
+        TSession s;
+        QVERIFY(!s.core->IsGamePlay());
+        s.Run("cd5 start");
+        QVERIFY(s.core->IsGamePlay());
+        QVERIFY(!s.core->GameIsGoing());
+        QVERIFY(!s.core->ActiveTimerGame());
+        QVERIFY(!s.view.SoundList);
+        s.Run("cdEnd");
+        QVERIFY(s.core->GameIsGoing());
+        QVERIFY(s.core->ActiveTimerGame());
+        s.Run("pause");
+        QVERIFY(s.core->GameIsGoing());
+        QVERIFY(!s.core->ActiveTimerGame());
+        s.Run("stop");
+        QVERIFY(!s.core->IsGamePlay());
+        QVERIFY(!s.core->GameIsGoing());
+        QVERIFY(s.view.SoundList);
+    }
+
+    void oneMinuteGameEndsOnTheSixtyFirstTick()
+    {
+        TSession s;
+        s.Run("start tick*60");
+        QCOMPARE(s.view.TimerGame, QStringLiteral("00:00"));
+        QCOMPARE(s.core->State(), TGameState::Running);
+        s.log.clear();
+        s.Run("tick");
+        QCOMPARE(s.core->State(), TGameState::Idle);
+        QVERIFY(s.log.contains("play 34"));
+        QVERIFY(!s.log.join(u'\n').contains("tv timer"));
+        QCOMPARE(s.events.Lines.first(), QStringLiteral("Игра окончена"));
+    }
+
+    void countdownLabels_data()
+    {
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("none") << int(BgpNo) << "00:00";
+        QTest::newRow("5 s") << int(Bgp5sec) << "00:05";
+        QTest::newRow("90 s") << int(Bgp90sec) << "01:30";
+        QTest::newRow("180 s") << int(Bgp180sec) << "03:00";
+        QTest::newRow("out of range") << 40 << "00:00";
+    }
+    void countdownLabels()
+    {
+        QFETCH(int, pause);
+        QFETCH(QString, label);
+        QCOMPARE(TMainFormCore::BeforeGamePauseLabel(TTLXBeforeGamePause(pause)), label);
+    }
+
+    void soundReports_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("stateType");
+        QTest::addColumn<int>("sound");
+        QTest::addColumn<QString>("track");
+        QTest::addColumn<bool>("musicControls");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("music starts") << int(sctChannelFonSound) << int(sstStartSound) << int(stFon2) << "b.mp3"
+                                      << true << "00:00";
+        QTest::newRow("music ends") << int(sctChannelFonSound) << int(sstEndSound) << int(stFon2) << "-" << true
+                                    << "00:00";
+        QTest::newRow("listening starts") << int(scrChannelForTest) << int(sstStartSound) << int(stFon2) << "a.mp3"
+                                          << false << "00:02";
+        QTest::newRow("listening paused") << int(scrChannelForTest) << int(sstPauseSound) << int(stFon2) << "a.mp3"
+                                          << false << "00:02";
+    }
+    void soundReports()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, stateType);
+        QFETCH(int, sound);
+        TSession s;
+        s.view.Track = QStringLiteral("a.mp3");
+        s.core->SoundPositionEvent(sctChannelGameState, stOtschet10sec, 0, 2);
+        s.core->SoundStateEvent(TTLXSoundChannelType(channel), TTLXSoundStateType(stateType), TTLXSoundType(sound),
+                                QStringLiteral("b.mp3"));
+        QFETCH(QString, track);
+        QCOMPARE(s.view.Track, track);
+        QFETCH(bool, musicControls);
+        QCOMPARE(s.view.MusicControls, musicControls);
+        QFETCH(QString, label);
+        QCOMPARE(s.view.BeforeGamePause, label);
+    }
+
+    void endGame_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("winner");
+        QTest::addColumn<bool>("endSound");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QStringList>("afterEndSound");
+
+        const QStringList tail = {"control points stop", "stop all", "stop scene", "tv state 2", "tv view 2",
+                                  "fiscal stop 2"};
+        const QStringList stop = {"stop music", "stop channel 1"};
+        const QStringList redAfter = {"do play 38", "music 0"};
+        QTest::newRow("operator, score, sound")
+            << 0 << "score" << true << stop + QStringList{"play 32", "tagger sound 34", "tagger sound 36"} + tail
+            << QStringList{"Игра остановлена", "Победила команда красных"} << redAfter;
+        QTest::newRow("operator, score, no sound")
+            << 0 << "score" << false
+            << stop + QStringList{"play 32 missing", "tagger sound 34", "do play 38", "tagger sound 36"} + tail
+                   + "music 0"
+            << QStringList{"Игра остановлена", "Победила команда красных"} << QStringList();
+        QTest::newRow("time, score, sound")
+            << 1 << "score" << true << stop + QStringList{"play 34", "tagger sound 34", "tagger sound 36"} + tail
+            << QStringList{"Игра окончена", "Победила команда красных"} << redAfter;
+        QTest::newRow("time, draw, no sound")
+            << 1 << "draw" << false
+            << stop + QStringList{"play 34 missing", "tagger sound 34", "do play 42"} + tail + "music 0"
+            << QStringList{"Игра окончена", "Нет команды победителя"} << QStringList();
+        QTest::newRow("condition, condition winner, sound")
+            << 2 << "condition" << true << stop + QStringList{"play 43", "tagger sound 39"} + tail
+            << QStringList{"Победила команда зеленых"} << QStringList{"do play 41", "music 0"};
+        QTest::newRow("condition, draw, no sound")
+            << 2 << "draw" << false << stop + QStringList{"play 43 missing", "do play 42"} + tail + "music 0"
+            << QStringList{"Нет команды победителя"} << QStringList();
+        QTest::newRow("operator, flag winner, sound")
+            << 0 << "flag" << true << stop + QStringList{"play 32", "tagger sound 34", "tagger sound 37"} + tail
+            << QStringList{"Игра остановлена", "Победила команда синих"} << QStringList{"do play 39", "music 0"};
+        QTest::newRow("operator, flag off, score wins")
+            << 0 << "flagOff" << true << stop + QStringList{"play 32", "tagger sound 34", "tagger sound 36"} + tail
+            << QStringList{"Игра остановлена", "Победила команда красных"} << redAfter;
+        QTest::newRow("operator, draw, sound")
+            << 0 << "draw" << true << stop + QStringList{"play 32", "tagger sound 34"} + tail
+            << QStringList{"Игра остановлена", "Нет команды победителя"} << QStringList{"do play 42", "music 0"};
+    }
+    void endGame()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, winner);
+        QFETCH(bool, endSound);
+        TSession s;
+        s.game.MusicWanted = true;
+        s.game.Online = {1, 2, 3};
+        s.game.Started = {1, 2, 5};
+        s.Run("start");
+        s.game.InGame = {1, 5};
+        s.game.Flags = {2};
+        TConditionEndGameList &conditions = s.game.Scenariy->ConditionEndGameList();
+        if (winner == u"draw") {
+            SetScores(s.curr, 0, 0);
+        } else {
+            SetScores(s.curr, 10, 5);
+            s.curr.GetCommandStatisticParam(CtBlue, cspDravik_HasNumberOfFlags).SetAsInteger(3);
+        }
+        if (winner == u"condition")
+            conditions.GetConditionsByName(cegOneCommand)->SetWinerCommand(CtGreen);
+        if (winner == u"flag" || winner == u"flagOff") {
+            auto *flag = static_cast<TConditionEndGame_CaptureFlag *>(conditions.GetConditionsByName(cegCaptureFlag));
+            flag->SetEnabled(true);
+            flag->MaxFlagsForRound = winner == u"flag";
+        }
+        if (!endSound)
+            s.game.Missing = {stStopGame, stEndGame, stMissionDone};
+        s.log.clear();
+        s.core->EndGame(reason);
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QFETCH(QStringList, events);
+        QCOMPARE(s.events.Lines, events);
+        QVERIFY(s.game.InGame.isEmpty());
+        QVERIFY(s.game.Flags.isEmpty());
+        QCOMPARE(s.core->State(), TGameState::Idle);
+
+        // The end sound's end brings the winner's sound, then the music.
+        s.log.clear();
+        const TTLXSoundType endSounds[] = {stStopGame, stEndGame, stMissionDone};
+        if (endSound)
+            s.core->SoundStateEvent(reason == 2 ? sctChannelGameEvent : sctChannelGameState, sstEndSound,
+                                    endSounds[reason], QString());
+        QFETCH(QStringList, afterEndSound);
+        QCOMPARE(s.log, afterEndSound);
+    }
+
+    void endGameCollectsIntoAllGamesOnlyWhenAsked()
+    {
+        for (bool collect : {false, true}) {
+            TSession s;
+            s.view.Collect = collect;
+            SetScores(s.curr, 4, 0);
+            s.Run("start stop");
+            s.all.FlushStatisticCalc();
+            QCOMPARE(s.all.IsUsedPlayerInStatistic(1), collect);
+            QCOMPARE(s.view.AllRefreshes, collect ? 1 : 0);
+        }
+    }
+
+    void cups_data()
+    {
+        QTest::addColumn<QList<TGameStationHold>>("holds");
+        QTest::addColumn<QString>("cups");
+        const auto hold = [](int AID, std::array<int, 4> AHolds, int AMode = 1, bool AFresh = true) {
+            TGameStationHold h;
+            h.DeviceID = AID;
+            h.ReportedSinceStart = AFresh;
+            h.Mode = AMode;
+            h.HoldTimes = AHolds;
+            return h;
+        };
+        QTest::newRow("longest hold") << QList<TGameStationHold>{hold(1, {3, 9, 2, 0})} << "0 1 0 0";
+        QTest::newRow("tie goes to the earlier team") << QList<TGameStationHold>{hold(1, {5, 7, 7, 7})}
+                                                      << "0 1 0 0";
+        QTest::newRow("all zeros give no cup") << QList<TGameStationHold>{hold(1, {0, 0, 0, 0})} << "0 0 0 0";
+        QTest::newRow("station 8") << QList<TGameStationHold>{hold(8, {0, 0, 0, 4})} << "0 0 0 1";
+        QTest::newRow("not in the scenario") << QList<TGameStationHold>{hold(3, {0, 0, 0, 4})} << "0 0 0 0";
+        QTest::newRow("stale reports") << QList<TGameStationHold>{hold(1, {0, 0, 0, 4}, 1, false)} << "0 0 0 0";
+        QTest::newRow("bomb mode") << QList<TGameStationHold>{hold(1, {0, 0, 0, 4}, 2)} << "0 0 0 0";
+        QTest::newRow("two stations") << QList<TGameStationHold>{hold(1, {1, 0, 0, 0}), hold(8, {2, 0, 0, 0})}
+                                      << "2 0 0 0";
+    }
+    void cups()
+    {
+        QFETCH(QList<TGameStationHold>, holds);
+        TSession s;
+        s.game.Scenariy->SetScenariyQVActive(true);
+        s.game.Scenariy->SetScenariyQVActive(1, true);
+        s.game.Scenariy->SetScenariyQVActive(8, true);
+        s.game.Holds = holds;
+        s.core->AddCupToCommandFrom_QV_ControlPoint();
+        QFETCH(QString, cups);
+        QCOMPARE(Cups(s.curr), cups);
+    }
+
+    void cupsNeedGameStationsInTheScenario()
+    {
+        TSession s;
+        s.game.Scenariy->SetScenariyQVActive(1, true); // the kind itself is off
+        TGameStationHold h;
+        h.DeviceID = 1;
+        h.ReportedSinceStart = true;
+        h.Mode = 1;
+        h.HoldTimes = {4, 0, 0, 0};
+        s.game.Holds = {h};
+        s.core->AddCupToCommandFrom_QV_ControlPoint();
+        QCOMPARE(Cups(s.curr), QStringLiteral("0 0 0 0"));
+    }
+
+    void theCupDecidesTheWinner()
+    {
+        // Red leads on score; blue held the station longest, and
+        // control-point wins rank first.
+        TSession s;
+        s.game.Scenariy->SetScenariyQVActive(true);
+        s.game.Scenariy->SetScenariyQVActive(2, true);
+        TGameStationHold h;
+        h.DeviceID = 2;
+        h.ReportedSinceStart = true;
+        h.Mode = 1;
+        h.HoldTimes = {10, 50, 0, 0};
+        s.game.Holds = {h};
+        s.Run("start");
+        SetScores(s.curr, 10, 5);
+        s.curr.FlushStatisticCalc(); // red ahead before the end
+        s.log.clear();
+        s.core->EndGame(1);
+        QCOMPARE(s.core->LastPobedaCommand(), CtBlue);
+        QVERIFY(s.log.contains("tagger sound 37"));
+        QCOMPARE(s.events.Lines.last(), QStringLiteral("Победила команда синих"));
+    }
+
+    void closingInAGameEndsIt_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("operator, Yes") << true << true << true;
+        QTest::newRow("operator, No") << true << false << false;
+        QTest::newRow("end of session") << false << false << true;
+    }
+    void closingInAGameEndsIt()
+    {
+        QFETCH(bool, ask);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        TSession s;
+        s.view.Answer = answer;
+        s.Run("start");
+        s.log.clear();
+        QCOMPARE(s.core->CloseQuery(ask), closes);
+        QCOMPARE(s.view.Questions.size(), ask ? 1 : 0);
+        QCOMPARE(s.log.contains("stop all"), closes);
+        QCOMPARE(s.core->ActiveTimerGame(), !closes);
+        QCOMPARE(s.core->IsGamePlay(), !closes);
+    }
+
+    // ---- rosters
+
+    void addingAPlayerSends_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("no game") << QByteArray("Tulex") << "" << int(AsOnline)
+                                 << QStringList{"scene add 7 2", "colour 7 1"};
+        QTest::newRow("countdown") << QByteArray("Tulex") << "cd5 start" << int(AsOnline)
+                                   << QStringList{"scene add 7 2", "colour 7 1"};
+        QTest::newRow("running game, indoor")
+            << QByteArray("Tulex") << "start" << int(AsOnline)
+            << QStringList{"scene add 7 2", "colour 7 1", "in game 7", "play time 7", "score 7 0 0", "start 7 0"};
+        QTest::newRow("running game, outdoor")
+            << QByteArray("NoTulex") << "start" << int(AsOnline)
+            << QStringList{"scene add 7 2", "colour 7 1", "in game 7",   "play time 7",  "score 7 0 0",
+                           "weapon 7",      "extra 7",    "brightness 7", "start 7 0"};
+        QTest::newRow("paused game") << QByteArray("Tulex") << "start pause" << int(AsOnline)
+                                     << QStringList{"scene add 7 2", "colour 7 1", "in game 7", "play time 7",
+                                                    "score 7 0 0", "start 7 0"};
+        QTest::newRow("kit in game") << QByteArray("Tulex") << "start" << int(AsInGame)
+                                     << QStringList{"scene add 7 2", "colour 7 1"};
+        QTest::newRow("kit in pause") << QByteArray("Tulex") << "start" << int(AsInPause)
+                                      << QStringList{"scene add 7 2", "colour 7 1"};
+    }
+    void addingAPlayerSends()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, setup);
+        QFETCH(int, panel);
+        SetAppType(home.path(), mode.constData());
+        TSession s;
+        s.game.Online << 7;
+        s.game.PanelStates[7] = TAdaptorState(panel);
+        s.Run(setup);
+        s.log.clear();
+        s.rosters.AddPlayerToTable(1, 7); // blue
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QVERIFY(s.game.LockOrderFine);
+        SetAppType(home.path(), "Tulex");
+    }
+
+    void removingAPlayerStopsOnlyAKitInTheGame_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("no game") << "" << true << QStringList{"scene del 7"};
+        QTest::newRow("in game, marked") << "start" << true << QStringList{"scene del 7", "stop 7"};
+        QTest::newRow("in game, not marked") << "start" << false << QStringList{"scene del 7"};
+        QTest::newRow("countdown, marked") << "cd5 start" << true << QStringList{"scene del 7", "stop 7"};
+    }
+    void removingAPlayerStopsOnlyAKitInTheGame()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, marked);
+        TSession s;
+        s.rosters.AddPlayerToTable(0, 7);
+        s.Run(setup);
+        if (marked)
+            s.game.InGame.insert(7);
+        s.log.clear();
+        s.core->PopupDeliteFromGameClick(7);
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QCOMPARE(s.rosters.Text(), QStringLiteral("red | blue"));
+        QVERIFY(s.game.LockOrderFine);
+    }
+
+    void rosterEdgeCases_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<int>>("picks");
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QStringList>("warnings");
+        // Kits 2..6 online, 6 in service; red holds 2, blue holds 3.
+        QTest::newRow("random fill can be 5 : 0")
+            << "random" << QList<int>{0, 0, 0, 0, 0, 0, 0, 0} << "red 2 3 4 5 | blue" << QStringList();
+        QTest::newRow("random fill, kit and table drawn apart")
+            << "random" << QList<int>{1, 3, 0, 0, 1, 0, 0, 0} << "red 2 4 | blue 3 5" << QStringList();
+        QTest::newRow("clear") << "clear" << QList<int>() << "red | blue" << QStringList();
+        QTest::newRow("panel drop moves the player") << "drop 2 on 1" << QList<int>() << "red | blue 2 3"
+                                                     << QStringList();
+        QTest::newRow("panel drop on its own table") << "drop 3 on 1" << QList<int>() << "red 2 | blue 3"
+                                                     << QStringList();
+        QTest::newRow("team item") << "team 3 red" << QList<int>() << "red 2 3 | blue" << QStringList();
+        QTest::newRow("add menu offers free kits") << "menu" << QList<int>() << "[ID4] |[ID5] " << QStringList();
+        QTest::newRow("add menu without kits") << "menu none" << QList<int>() << "" << QStringList{"Нет подключенных комплектов"};
+        QTest::newRow("random fill without kits")
+            << "random none" << QList<int>() << "red 2 | blue 3" << QStringList{"Нет комплектов online"};
+    }
+    void rosterEdgeCases()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<int>, picks);
+        TSession s;
+        s.game.Online = {2, 3, 4, 5, 6};
+        s.game.PanelStates[6] = AsService;
+        s.rosters.AddPlayerToTable(0, 2);
+        s.rosters.AddPlayerToTable(1, 3);
+        s.Picks = picks;
+        const QStringList words = action.split(u' ');
+        QString got;
+        if (action.endsWith(u"none")) {
+            s.game.Online.clear();
+            s.dispatch.Online = false;
+        }
+        if (words[0] == u"random") {
+            s.core->BtnScenariyRefreshPlayersClick();
+        } else if (words[0] == u"clear") {
+            s.core->BtnScenariyClearPlayersClick();
+        } else if (words[0] == u"drop") {
+            s.core->DragDropFromPanelEvent(words[3].toInt(), words[1].toInt());
+        } else if (words[0] == u"team") {
+            s.core->PopupInCommandClick(words[1].toInt(), CtRed);
+        } else if (words[0] == u"menu") {
+            QStringList lines;
+            for (const auto &line : s.core->PreparePlayerListForAddEvent())
+                lines << line.first.left(6);
+            got = lines.join(u'|');
+        }
+        if (words[0] != u"menu")
+            got = s.rosters.Text();
+        QFETCH(QString, tables);
+        QCOMPARE(got, tables);
+        QFETCH(QStringList, warnings);
+        QCOMPARE(s.view.Warnings, warnings);
+        QVERIFY(s.game.LockOrderFine);
+    }
+
+    void scenarioChangeKeepsThePlayers()
+    {
+        // Red, blue to blue, green: blue stays, red is spread at random.
+        TSession s;
+        s.rosters.AddPlayerToTable(0, 2);
+        s.rosters.AddPlayerToTable(0, 4);
+        s.rosters.AddPlayerToTable(1, 3);
+        auto next = std::make_shared<TScenariy>();
+        next->SetScenariyName(QStringLiteral("Flags"));
+        next->SetCommandActive(CtBlue, true);
+        next->SetCommandActive(CtGreen, true);
+        next->SetCommandGreenName(QStringLiteral("Frogs"));
+        s.Picks = {1, 0}; // 4 to green, then 2 to blue (last collected first)
+        s.log.clear();
+        s.core->UpdateScenariyListEvent({{QStringLiteral("Flags"), next}});
+        QCOMPARE(s.rosters.Text(), QStringLiteral("blue 2 3 | green 4"));
+        QCOMPARE(s.rosters.Names.value(0), QStringLiteral("default 2"));
+        QCOMPARE(s.rosters.Names.value(1), QStringLiteral("Frogs"));
+        QCOMPARE(s.view.ScenariyName, QStringLiteral("Flags"));
+        // Every kept player's kit gets its colour again.
+        const QStringList colours = s.log.filter(QStringLiteral("colour"));
+        QCOMPARE(colours, (QStringList{"colour 3 1", "colour 4 3", "colour 2 1"}));
+        QVERIFY(s.log.contains("tv info Flags"));
+        QVERIFY(s.game.LockOrderFine);
+    }
+
+    void scenarioWithoutTeamsPlacesNobody()
+    {
+        TSession s;
+        s.rosters.AddPlayerToTable(0, 2);
+        s.core->UpdateScenariyListEvent({{QStringLiteral("Empty"), std::make_shared<TScenariy>()}});
+        QCOMPARE(s.rosters.Text(), QString());
+        QVERIFY(s.game.ScenePlayers.isEmpty() || !s.game.ScenePlayers.contains(2));
+        s.game.Online = {2, 3};
+        s.core->BtnScenariyRefreshPlayersClick();
+        QCOMPARE(s.rosters.Text(), QString());
+    }
+
+    void hasPlayerInGame()
+    {
+        TSession s;
+        s.rosters.AddPlayerToTable(1, 9);
+        QVERIFY(s.core->HasPlayerInGame(9));
+        QVERIFY(!s.core->HasPlayerInGame(8));
+    }
+
+    void renameKeepsThePlayerInTheGame()
+    {
+        TSession s;
+        s.rosters.AddPlayerToTable(0, 7);
+        s.Run("start");
+        s.game.InGame.insert(7);
+        s.log.clear();
+        s.core->RenamePlayer(7, QStringLiteral("  A name of twenty ch  "));
+        s.core->PlayerTableEvent(7, CtRed, TMainFormCore::ptaChange);
+        QCOMPARE(s.log, QStringList{"tv name 7 A name of twenty"});
+        QCOMPARE(GetProfileSettingManager()->GetPlayerName(7), QStringLiteral("A name of twenty"));
+        QVERIFY(s.game.InGame.contains(7));
+        s.log.clear();
+        s.core->RenamePlayer(7, QString());
+        QVERIFY(s.log.isEmpty());
+    }
+
+    void resettingNamesTellsOnlyOnlineKits()
+    {
+        TSession s;
+        s.game.Online = {3};
+        s.rosters.SetCommands(TTLXCommandTypeSet{CtRed});
+        GetProfileSettingManager()->SetPlayerName(3, QStringLiteral("Ann"));
+        s.log.clear();
+        s.view.Answer = false;
+        s.core->BtnRenamePlayersClick();
+        QVERIFY(s.log.isEmpty());
+        s.view.Answer = true;
+        s.core->BtnRenamePlayersClick();
+        QCOMPARE(s.log.size(), 1);
+        QVERIFY(s.log.first().startsWith(QStringLiteral("tv name 3 ")));
+        QVERIFY(!s.log.first().contains(QStringLiteral("Ann")));
+        QCOMPARE(s.rosters.Refreshes, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainFormCore)
+#include "test_main_form_core.moc"

@@ -1,0 +1,262 @@
+// The main window runs its games through the session core: simulated kits
+// on 127.0.0.1, the games page's buttons pressed as a screen reader would,
+// and the two ways out of a running game (the close answered Yes, the end
+// of the desktop session).
+
+#include "devsim/simulator.h"
+#include "devsim/sim_device.h"
+#include "devsim/tvout_client.h"
+#include "game/control_statistic_box.h"
+#include "game/qv_adaptor.h"
+#include "game/scenariy_manager.h"
+#include "protocol/tvout_manager.h"
+#include "foundation/version_info.h"
+#include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/modal_answer.h"
+#include "foundation/widgets/sprite_btn.h"
+#include "protocol/manager_proto_server.h"
+#include "support_shell.h"
+#include "ui/widgets/main_form.h"
+#include "ui/widgets/player_table_control.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace tlx;
+using tlx::testing::AnswerNextWindow;
+
+namespace {
+
+class TRecordingDispatch : public IStartDispatch
+{
+public:
+    bool Proverka_online() override { return true; }
+    void Start_game_sc_ex(TTLXTypeStartGame) override { ++Starts; }
+    int Starts = 0;
+};
+
+void press(TSpriteButton *AButton)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(AButton);
+    QVERIFY(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+} // namespace
+
+class TestMainFormSession : public QObject
+{
+    Q_OBJECT
+
+    tlx::testing::TProgramHome home;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TSimulator> sim;
+    TRecordingDispatch dispatch;
+
+    // A window on chosen ports of 127.0.0.1 with kits 1..4 connected, kits
+    // 1 and 2 on the rosters and a game running.
+    void startGame()
+    {
+        const QHostAddress local(QHostAddress::LocalHost);
+        TManagerProtoServer *server = GetManagerProtoServer();
+        server->SetAddress(local);
+        server->SetUDPDataPort(0);
+        server->SetDiscoveryPort(0);
+        server->SetTCPDataPort(0);
+        form = std::make_unique<TMainForm>();
+        form->SetStartDispatch(&dispatch);
+        form->SetDeviceServerStart([server] { server->Start(); }, 0);
+        QVERIFY(form->Initialize());
+        TSimFleetConfig config;
+        config.Kits = {1, 2, 3, 4};
+        config.Server = local;
+        config.UdpPort = server->UDPDataPort();
+        config.TcpPort = server->TCPDataPort();
+        config.Local = local;
+        config.PingIntervalMs = 0;
+        sim = std::make_unique<TSimulator>(config);
+        sim->Start();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 4, 10000);
+        TTLXPlayerTableControlManager *rosters = form->PlayerTableControlManager();
+        QVERIFY(rosters->PlayerTableControlCount() >= 1);
+        rosters->AddPlayerToTable(0, 1);
+        rosters->AddPlayerToTable(rosters->PlayerTableControlCount() - 1, 2);
+        press(form->BtnStartGameWithSetting);
+        QCOMPARE(form->Core()->State(), TGameState::Running);
+        QCOMPARE(dispatch.Starts, 1);
+        QCOMPARE(form->GameID(), 12346u);
+        QVERIFY(form->ActiveTimerGame());
+    }
+
+    void everyKitGetsItsStop()
+    {
+        for (int id = 1; id <= 4; ++id) {
+            TSimDevice *kit = sim->Find(TSimKind::Kit, id);
+            QVERIFY(kit);
+            QTRY_VERIFY_WITH_TIMEOUT(kit->Received(4) >= 1, 5000); // StopGame
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ReadVersionInfo();
+        InitExceptionTracking();
+    }
+    void init()
+    {
+        home.Begin();
+        dispatch.Starts = 0;
+    }
+    void cleanup()
+    {
+        sim.reset();
+        form.reset();
+        FreeManagerProtoServer();
+        home.End();
+    }
+
+    void closingInAGameAnsweredYesStopsEveryKit()
+    {
+        startGame();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"),
+                         [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("Yes"))->click(); });
+        form->close();
+        QVERIFY(form->IsClosed());
+        QCOMPARE(form->Core()->State(), TGameState::Idle);
+        everyKitGetsItsStop();
+        QCOMPARE(tlx::testing::EventTexts(form->GameEventList()).value(1), QStringLiteral("Игра остановлена"));
+    }
+
+    void closingAnsweredNoKeepsTheGame()
+    {
+        startGame();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"),
+                         [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("No"))->click(); });
+        form->close();
+        QVERIFY(!form->IsClosed());
+        QCOMPARE(form->Core()->State(), TGameState::Running);
+        QVERIFY(form->ActiveTimerGame());
+    }
+
+    void endOfTheDesktopSessionClosesWithoutTheQuestion_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void endOfTheDesktopSessionClosesWithoutTheQuestion()
+    {
+        QFETCH(int, signalNumber);
+        startGame();
+        QSignalSpy closed(form.get(), &TMainForm::Closed);
+        ::raise(signalNumber);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 5000);
+        QVERIFY(form->IsClosed());
+        QCOMPARE(form->Core()->State(), TGameState::Idle);
+        QVERIFY(QFile::exists(home.Path() + QStringLiteral("/AllStatisticGames.asg")));
+        everyKitGetsItsStop();
+    }
+
+    void aGameEndsByTimeWithTheStationsCup()
+    {
+        // A one-minute scenario with game station 1; a game second of 50 ms.
+        {
+            TScenariy attack(TScenariyManager::PrepareScenaroyFileName(QStringLiteral("Attack")));
+            attack.SetScenariyName(QStringLiteral("Attack"));
+            attack.SetScenariyTime(1);
+            attack.SetCommandActive(CtRed, true);
+            attack.SetCommandActive(CtBlue, true);
+            attack.SetScenariyQVActive(true);
+            attack.SetScenariyQVActive(1, true);
+            QDir().mkpath(TScenariyManager::GetScenariyDirectoryPath());
+            QVERIFY(attack.SaveScenariy(nullptr));
+        }
+
+        const QHostAddress local(QHostAddress::LocalHost);
+        TManagerProtoServer *server = GetManagerProtoServer();
+        server->SetAddress(local);
+        server->SetUDPDataPort(0);
+        server->SetDiscoveryPort(0);
+        server->SetTCPDataPort(0);
+        form = std::make_unique<TMainForm>();
+        form->SetStartDispatch(&dispatch);
+        form->SetTimerSource(NewQtTimerSource(0.05));
+        form->SetDeviceServerStart([server] { server->Start(); }, 0);
+        QVERIFY(form->Initialize());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The TV output on a port the system picks (no race for a free one).
+        form->TVOUTServer()->Listener().SetAddress(local);
+        form->TVOUTServer()->SetServerPort(0);
+        form->TVOUTServer()->Start();
+        const uint16_t tvPort = form->TVOUTServer()->Listener().Port();
+        QVERIFY(tvPort != 0);
+        QCOMPARE(form->Core()->GetCurrentScenariy()->ScenariyName(), QStringLiteral("Attack"));
+
+        QStringList tv;
+        TTvOutClient client({77, "devsim TV", 1, 0, 0}, 1000);
+        client.OnLine = [&tv](const QString &ALine) { tv << ALine; };
+        client.Connect(local, tvPort);
+        QTRY_VERIFY(form->TVOUTServer()->ClientBySerialNumber(77));
+
+        TSimFleetConfig config;
+        config.Kits = {1, 2, 3, 4};
+        config.GameStations = {1};
+        config.Server = local;
+        config.UdpPort = server->UDPDataPort();
+        config.TcpPort = server->TCPDataPort();
+        config.Local = local;
+        config.PingIntervalMs = 0;
+        sim = std::make_unique<TSimulator>(config);
+        sim->Start();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 5, 10000);
+
+        // Two players a team.
+        TTLXPlayerTableControlManager *rosters = form->PlayerTableControlManager();
+        QCOMPARE(rosters->PlayerTableControlCount(), 2);
+        for (int id : {1, 2})
+            rosters->AddPlayerToTable(0, id);
+        for (int id : {3, 4})
+            rosters->AddPlayerToTable(1, id);
+        tv.clear();
+        press(form->BtnStartGameWithSetting);
+        QCOMPARE(form->Core()->State(), TGameState::Running);
+        // The station reports after its start: control-point mode, blue held it.
+        QList<TSimScriptLine> script;
+        QString error;
+        QVERIFY2(TSimulator::ParseScript(QStringLiteral("0 qv:1 GameStatusDev 1=1 2=1\n"
+                                                        "0 qv:1 TimeHoldByTeam 1=10 2=40\n"),
+                                         script, error),
+                 qPrintable(error));
+        sim->RunScript(script);
+        QTRY_VERIFY_WITH_TIMEOUT(form->ManagerQV()->GetQVAdaptor(1)->TimeHoldSinceGameStart(), 5000);
+
+        QTRY_COMPARE_WITH_TIMEOUT(form->Core()->State(), TGameState::Idle, 15000);
+        QCOMPARE(tlx::testing::EventTexts(form->GameEventList()).value(1), QStringLiteral("Игра окончена"));
+        everyKitGetsItsStop();
+        QCOMPARE(form->CurrGameStatisticBox()->GetCommandStatisticParam(CtBlue, cspKTKelmo_CountWinTeam).AsInteger(),
+                 1);
+        QTRY_VERIFY(tv.join(u'\n').contains(QStringLiteral("\"current_state_game\":2")));
+        const QStringList states = tv.filter(QStringLiteral("TVOutStateGame"));
+        QVERIFY2(states.size() == 2, qPrintable(tv.join(u'\n')));
+        QVERIFY(states.first().contains(QStringLiteral("\"current_state_game\":4")));
+        // 60 .. 0, each second once; 0 is the field's default, sent empty.
+        const QStringList timer = tv.filter(QStringLiteral("TVOutTimer"));
+        QCOMPARE(timer.size(), 61);
+        QCOMPARE(timer.first(), QStringLiteral("recv TVOutTimer(3) {\"current_second\":60}"));
+        QCOMPARE(timer.last(), QStringLiteral("recv TVOutTimer(3) {}"));
+    }
+};
+
+QTEST_MAIN(TestMainFormSession)
+#include "test_main_form_session.moc"
