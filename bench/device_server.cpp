@@ -1,10 +1,17 @@
 // The device server as the program runs it (reliable UDP, TCP, the device
-// tables, protocol logs on), alone in an event loop on 127.0.0.1, for the
-// load generator of bench/run.
+// tables, protocol logs on) with the kit manager, the current-game store
+// (its calculation thread running) and a scene of 127 red players in a game
+// under way, in an event loop of its own on 127.0.0.1, for the load
+// generator of bench/run. The main window is the tests' stand-in.
 //   bench_device_server HOME DATA_PORT DISCOVERY_PORT TCP_PORT
 
 #include "foundation/log_files.h"
 #include "foundation/utils.h"
+#include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
+#include "game/fake_main_form.h"
+#include "game/manager_tagers.h"
+#include "game/scenariy_manager.h"
 #include "protocol/manager_proto_server.h"
 
 #include <QCoreApplication>
@@ -47,10 +54,32 @@ int main(int argc, char *argv[])
     server->SetUDPDataPort(quint16(std::atoi(argv[2])));
     server->SetDiscoveryPort(quint16(std::atoi(argv[3])));
     server->SetTCPDataPort(quint16(std::atoi(argv[4])));
+
+    // The game the load generator's state reports belong to (game 1).
+    tlx::testing::TFakeMainForm form;
+    tlx::TTLXScene scene;
+    form.FScene = &scene;
+    tlx::TTLXCurrStatisticBox store;
+    form.CurrGameStatistic = &store;
+    form.FGameID = 1;
+    form.FIsGamePlay = true;
+    form.FGameIsGoing = true;
+    form.FActiveTimerGame = true;
+    tlx::TManagerTagersClass kits;
+    tlx::SetManagerTagers(&kits);
+    for (int id = 1; id <= tlx::MaxPlayerId; ++id) {
+        tlx::TTLXPlayer *player = nullptr;
+        scene.PlayerList()->AddPlayer(id, tlx::CtRed, player);
+        kits.GetTagerComplect(id)->SetPlayer_In_Game(true);
+        kits.GetTagerComplect(id)->AddSettingsToPlayer(*scene.Scenariy(), 0);
+    }
+
     server->Start();
     std::printf("ready\n");
     std::fflush(stdout);
     const int rc = app.exec();
+    server->Stop();
+    tlx::SetManagerTagers(nullptr);
     tlx::FreeManagerProtoServer();
     tlx::FreeLogFile();
     return rc;

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
         d.Peer = enet_host_connect(d.Host, &address, 1, 0);
         const double rate = i < 127 ? 15 : 2;
         d.Period = int64_t(1e6 / (rate * scale));
-        d.Size = i < 127 ? 10 : 8;
+        d.Size = i < 127 ? 14 : 8;
         devs.push_back(d);
     }
     const int64_t start = NowUs(), windowStart = start + int64_t(warmup * 1e6);

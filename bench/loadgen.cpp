@@ -175,6 +175,8 @@ int main(int argc, char *argv[])
                         Field(payload, 2, d.Counter % 50);
                         Field(payload, 3, d.Counter % 7);
                         Field(payload, 7, 100 - d.Counter % 100);
+                        Field(payload, 8, 1);   // playing
+                        Field(payload, 20, 1);  // in game 1
                     } else {
                         Field(payload, 1, d.Counter % 100);
                         Field(payload, 2, 100 - d.Counter % 100);

@@ -148,3 +148,15 @@ write("password_file", "active", zlib.compress(body))
 write("password_file", "not_zlib", b"not a zlib stream")
 write("password_file", "cut_short", zlib.compress(body)[:-5])
 write("password_file", "huge_length", zlib.compress(b"\x01" + struct.pack("<i", 0x7FFFFFFF)))
+
+# statistics_file and scenario_file: files as the program saves them
+# (saved_*, written by the program, cut or marred) and, here, odd values.
+write("scenario_file", "odd_values",
+      b"[General]\r\nName=\r\nCommandRedActive=2\r\nTime=-2147483648\r\nTypeComplectSetting=Nothing\r\n"
+      b"[TypeGame]\r\nCommandAsVampir=Blue,,Purple,Red,Red\r\nCommandAsZombi=\x00Green\r\n"
+      b"[Devices]\r\nKTKelmo=KTKelmo0,KTKelmo999999999999,KTKelmo-3,QV2\r\nQV=QV\r\nDravik=Dravik8,Dravik9\r\n"
+      b"[ComplectParams_-4]\r\nDefault_Health=1e308\r\nFire_Rate=-1\r\nDamage=nan\r\n"
+      b"[ComplectParams_999]\r\nDamage=5\r\n"
+      b"[ConditionsEndGame_CaptureFlag]\r\nEnabled=1\r\nFlagCount=2147483647\r\n"
+      b"[KTKelmo3]\r\nActiveKTKelmoMode=Unknown\r\n[QV5]\r\nWhoKillByWiFi=-7\r\n"
+      b"[StatistikaEffect]\r\nScoreOnShotPlayerMyTeam=99999999999\r\n")

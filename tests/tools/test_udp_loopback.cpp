@@ -7,11 +7,14 @@
 #include "devsim/sim_connection.h"
 #include "protocol/udp_listener.h"
 
+#include "lossy_relay.h"
+
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::TLossyRelay;
 
 namespace {
 
@@ -42,76 +45,6 @@ public:
             if (Received[i] != uint32_t(i + 1))
                 return i;
         return -1;
-    }
-};
-
-// Forwards between the device (on the front socket) and the program (from
-// the back socket). Stream datagrams are dropped, duplicated or held back
-// behind the next one, 20 % each, in each direction. Opening datagrams are
-// only dropped: a SYN repeated late would rightly reopen the stream.
-class TLossyRelay : public QObject
-{
-public:
-    QUdpSocket Front;
-    QUdpSocket Back;
-    quint16 ServerPort;
-    QHostAddress DeviceAddr;
-    quint16 DevicePort = 0;
-    QRandomGenerator Random{20261219};
-    int Dropped = 0, Duplicated = 0, Reordered = 0, Forwarded = 0;
-
-    explicit TLossyRelay(quint16 AServerPort)
-        : ServerPort(AServerPort)
-    {
-        QVERIFY(Front.bind(Local, 0));
-        QVERIFY(Back.bind(Local, 0));
-        connect(&Front, &QUdpSocket::readyRead, this, [this] {
-            while (Front.hasPendingDatagrams()) {
-                const QNetworkDatagram d = Front.receiveDatagram();
-                DeviceAddr = d.senderAddress();
-                DevicePort = d.senderPort();
-                Pass(d.data(), FHeldUp, [this](const QByteArray &AData) { Back.writeDatagram(AData, Local, ServerPort); });
-            }
-        });
-        connect(&Back, &QUdpSocket::readyRead, this, [this] {
-            while (Back.hasPendingDatagrams()) {
-                const QNetworkDatagram d = Back.receiveDatagram();
-                Pass(d.data(), FHeldDown, [this](const QByteArray &AData) { Front.writeDatagram(AData, DeviceAddr, DevicePort); });
-            }
-        });
-    }
-
-private:
-    QList<QByteArray> FHeldUp, FHeldDown;
-
-    template <class F>
-    void Pass(const QByteArray &AData, QList<QByteArray> &AHeld, F ASend)
-    {
-        const bool opening = AData.size() >= 5 && (AData[4] & 3) != 0 && (AData[4] & 4) == 0;
-        const double r = Random.generateDouble();
-        if (r < 0.2) {
-            ++Dropped;
-        } else if (!opening && r < 0.4) {
-            ++Duplicated;
-            ASend(AData);
-            AHeld.append(AData);  // the copy arrives after the next datagram
-        } else if (!opening && r < 0.6) {
-            ++Reordered;
-            AHeld.append(AData);
-        } else {
-            ++Forwarded;
-            ASend(AData);
-            for (const QByteArray &held : std::as_const(AHeld))
-                ASend(held);
-            AHeld.clear();
-        }
-        // Nothing waits for ever behind a quiet line.
-        if (!AHeld.isEmpty())
-            QTimer::singleShot(2, this, [&AHeld, ASend] {
-                for (const QByteArray &held : std::as_const(AHeld))
-                    ASend(held);
-                AHeld.clear();
-            });
     }
 };
 
