@@ -2,6 +2,10 @@
 
 #include "foundation/log_files.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 
 // Debian's Qt is not built for ThreadSanitizer: what its recursive mutex,
 // its wait condition and its thread join order is unseen. Under TSan this
@@ -33,13 +37,13 @@ class TStateGuard
 public:
     explicit TStateGuard(QMutex *AMutex) : FMutex(AMutex) { FMutex->lock(); }
     ~TStateGuard() { FMutex->unlock(); }
-    void Wait(QWaitCondition &ACondition)
+    void Wait(QWaitCondition &ACondition, QDeadlineTimer ADeadline = QDeadlineTimer(QDeadlineTimer::Forever))
     {
 #ifdef TLX_TSAN
         __tsan_mutex_pre_unlock(FMutex, 0);
         __tsan_mutex_post_unlock(FMutex, 0);
 #endif
-        ACondition.wait(FMutex);
+        ACondition.wait(FMutex, ADeadline);
 #ifdef TLX_TSAN
         __tsan_mutex_pre_lock(FMutex, 0);
         __tsan_mutex_post_lock(FMutex, 0, 0);
@@ -155,7 +159,11 @@ void TCustomThread::run()
             GetLogFile()->WriteError(text);
             return;
         }
-        QThread::msleep(1);
+        // The rest between steps; Finish ends it at once.
+        const int rest = std::max(1, IdleMs());
+        TStateGuard guard(&FStateLock);
+        if (!FFinishSignal)
+            guard.Wait(FWake, QDeadlineTimer(qint64(rest)));
     }
 }
 

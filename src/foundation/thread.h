@@ -49,6 +49,10 @@ public:
 protected:
     // One work step, on the worker thread.
     virtual void DoExecute() = 0;
+    // How long the worker rests after a step, in milliseconds (at least 1).
+    // A worker whose next step is due later says so, instead of waking a
+    // thousand times a second for nothing; Finish ends the rest at once.
+    virtual int IdleMs() const { return 1; }
 
 private:
     void run() final;

@@ -60,6 +60,12 @@ void TThreadStatisticCalcCustom::DoExecute()
     fLastCalcEvent = settings.TickCount() + settings.PeriodMs;
 }
 
+int TThreadStatisticCalcCustom::IdleMs() const
+{
+    const qint32 due = qint32(fLastCalcEvent - fStatisticBox.CalcSettings().TickCount());
+    return std::clamp(int(due), 1, 50);
+}
+
 void TThreadStatisticCalcCustom::CalcStatistic()
 {
     TCriticalSectionLocker pass(FPassLock);

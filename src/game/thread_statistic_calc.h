@@ -41,6 +41,9 @@ public:
 
 protected:
     void DoExecute() override;
+    // Rests until the next pass is due, at most 50 ms, so that a clock that
+    // jumps (or a test's clock) is noticed soon.
+    int IdleMs() const override;
     // The nomination part of a flush.
     virtual void CalcRankStatistic() = 0;
 

@@ -20,8 +20,10 @@ public:
     std::atomic<int> Steps{0};
     std::atomic<bool> InStep{false};
     std::function<void()> Work;
+    int Rest = 1;
 
 protected:
+    int IdleMs() const override { return Rest; }
     void DoExecute() override
     {
         InStep = true;
@@ -57,6 +59,7 @@ private slots:
     void pauseStopsAfterTheStepUnderWay();
     void startAndPauseAnyNumberOfTimes();
     void finishOnPausedThreadIsPrompt();
+    void finishEndsALongRest();
     void finishWithoutEverStarting();
     void finishWhileStepPostsToGuiThread();
     void finishFromInsideAStep();
@@ -150,6 +153,21 @@ void TestThread::finishOnPausedThreadIsPrompt()
     t.Start(); // no effect once finished
     QThread::msleep(10);
     QCOMPARE(t.Steps.load(), steps);
+}
+
+void TestThread::finishEndsALongRest()
+{
+    // A worker that rests a minute between steps still ends at once.
+    TCountingThread t;
+    t.Rest = 60000;
+    t.Start();
+    QVERIFY(waitFor([&] { return t.Steps >= 1; }));
+    QElapsedTimer timer;
+    timer.start();
+    t.Finish();
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(t.Steps.load() <= 2); // a rare spurious wake-up may add one step
+    QVERIFY(t.Finished());
 }
 
 void TestThread::finishWithoutEverStarting()
