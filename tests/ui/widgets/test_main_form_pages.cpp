@@ -6,6 +6,7 @@
 #include "foundation/utils.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
+#include "foundation/widgets/modal_answer.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "game/scenariy_manager.h"
 #include "game/widgets/frm_tager_panels.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -422,6 +425,28 @@ private slots:
         QTest::qWait(100);
         SaveShot(&form, QStringLiteral("pages_settings_deu.png"));
         QCOMPARE(GetManagerLanguage()->LangID(), 5);
+    }
+
+    // A settings file that cannot be written is reported, and the window
+    // still switches: never half translated.
+    void failedFiscalSaveIsShownAndTheSwitchGoesOn()
+    {
+        copyLanguages();
+        // A plain file where the settings folder belongs.
+        writeFile(QStringLiteral("FiscalStatisticServerManager"), "not a folder");
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        QString shown;
+        tlx::testing::AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&shown](QWidget *w) {
+            for (QLabel *l : w->findChildren<QLabel *>())
+                shown += l->text();
+            if (auto *ok = w->findChild<QPushButton *>(QStringLiteral("OK")))
+                ok->click();
+        });
+        press(form.findChild<TSpriteButton *>(QStringLiteral("SpriteButton80")));
+        QVERIFY2(shown.contains(QStringLiteral("FiscalConfig.ini")), qPrintable(shown));
+        QCOMPARE(GetManagerLanguage()->LangID(), 2);
+        QCOMPARE(form.CbxAllStatisticCollection->text(), GetManagerLanguage()->ActiveLang()->Cbx_AllStatisticCollection);
     }
 
     void addToGameOffersEveryTeam()
