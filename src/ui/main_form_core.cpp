@@ -652,8 +652,28 @@ bool TMainFormCore::HasPlayerInGame(int APlayerID)
 void TMainFormCore::UpdateScenariyListEvent(const TScenariyNameList &AList)
 {
     const int remembered = FScenariyIndex < 0 ? 0 : FScenariyIndex;
+    // The selection follows its file (the built-in default its type): a
+    // scenario added before it in sort order must not swap the game's
+    // scenario. Only a file that is gone falls back to the index.
+    std::shared_ptr<TScenariy> previous;
+    if (FScenariyIndex >= 0 && FScenariyIndex < FScenariyList.size())
+        previous = FScenariyList.at(FScenariyIndex).Scenariy;
     FScenariyList = AList;
     FScenariyIndex = remembered < FScenariyList.size() ? remembered : (FScenariyList.isEmpty() ? -1 : 0);
+    if (previous) {
+        for (int i = 0; i < FScenariyList.size(); ++i) {
+            const std::shared_ptr<TScenariy> &s = FScenariyList.at(i).Scenariy;
+            if (!s)
+                continue;
+            const bool same = previous->ScenariyType() == stDefault
+                                  ? s->ScenariyType() == stDefault
+                                  : s->ScenariyType() != stDefault && s->FileName() == previous->FileName();
+            if (same) {
+                FScenariyIndex = i;
+                break;
+            }
+        }
+    }
     QStringList names;
     for (const TScenariyListItem &item : FScenariyList)
         names << item.Name;
@@ -706,6 +726,7 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
     }
     D.Game->SendTVOutGameInfo(*AScenariy);
     RestoreRosterPlayers();
+    D.View->ShowScenariyDescription(s);
 }
 
 // ------------------------------------------------------------ statistics

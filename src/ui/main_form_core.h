@@ -66,6 +66,7 @@ public:
     virtual void ShowWarning(const QString &AText) = 0;            // warning, OK
     virtual bool Confirm(const QString &AText) = 0;                // confirmation, Yes and No: true on Yes
     virtual void ShowScenariyName(const QString &AText) = 0;       // lblScenariyNameText
+    virtual void ShowScenariyDescription(const TScenariy &AScenariy) = 0; // edtScenariyDesc
     // The scenario combo: the names in order and the selected line.
     virtual void ShowScenariyList(const QStringList &ANames, int AIndex) = 0;
     virtual void RefreshAllGameStatistik(bool AReset) = 0;

@@ -55,6 +55,8 @@ public:
         return Answer;
     }
     void ShowScenariyName(const QString &AText) override { ScenariyName = AText; }
+    void ShowScenariyDescription(const TScenariy &AScenariy) override { DescribedScenariy = AScenariy.ScenariyName(); }
+    QString DescribedScenariy;
     void ShowScenariyList(const QStringList &ANames, int AIndex) override
     {
         ScenariyNames = ANames;

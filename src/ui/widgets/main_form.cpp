@@ -24,7 +24,9 @@
 #include "game/manager_tagers.h"
 #include "game/scenariy_manager.h"
 #include "game/qv_panel.h"
+#include "game/other_device_custom_panel.h"
 #include "game/string_grid_scena.h"
+#include "game/tagger_commands.h"
 #include "game/widgets/dravik_panel.h"
 #include "game/widgets/ktkelmo_panel.h"
 #include "game/widgets/qv_panel.h"
@@ -56,6 +58,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QAbstractButton>
+#include <QDir>
+#include <QTimer>
+#include <QGridLayout>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,6 +113,21 @@ private:
 
 QString systemErrorText(int AErrno) { return QString::fromLocal8Bit(std::strerror(AErrno)); }
 
+// The countdown choices in the language's texts, none selected first.
+void FillBeforeGamePauseCombo(QComboBox *ACombo, const TCustomLang &ALang)
+{
+    const QString texts[] = {ALang.MainForm_BeforeGamePauseMode_No,     ALang.MainForm_BeforeGamePauseMode_5sec,
+                             ALang.MainForm_BeforeGamePauseMode_10sec,  ALang.MainForm_BeforeGamePauseMode_15sec,
+                             ALang.MainForm_BeforeGamePauseMode_20sec,  ALang.MainForm_BeforeGamePauseMode_25sec,
+                             ALang.MainForm_BeforeGamePauseMode_30sec,  ALang.MainForm_BeforeGamePauseMode_60sec,
+                             ALang.MainForm_BeforeGamePauseMode_90sec,  ALang.MainForm_BeforeGamePauseMode_120sec,
+                             ALang.MainForm_BeforeGamePauseMode_150sec, ALang.MainForm_BeforeGamePauseMode_180sec};
+    ACombo->clear();
+    for (int i = 0; i <= Bgp180sec; ++i)
+        ACombo->addItem(texts[i], i);
+    ACombo->setCurrentIndex(0);
+}
+
 QWidget *namedPanel(const QString &AName, QWidget *AParent)
 {
     auto *box = new QFrame(AParent);
@@ -134,32 +157,50 @@ TMainForm::TMainForm(QWidget *AParent)
         app->SetOnException([this](const QString &AMessage, const QStringList &) { ApplicationException(AMessage); });
     BuildLayout();
     resize(1024, 700);
+    cbxShowLastGameStat->OnClick = [this](QObject *) { CbxShowLastGameStatClick(); };
+    // The scenario page's controls follow the game as an action's update
+    // does: on a short idle tick.
+    auto *update = new QTimer(this);
+    connect(update, &QTimer::timeout, this, [this] { ActScenariyEditorUpdate(); });
+    update->start(200);
 }
 
 void TMainForm::BuildLayout()
 {
-    // The window's pages come with the parts that fill them. Until the page
-    // buttons come, the centre pages are tabs: the game page with the two
-    // event lists side by side, and the statistics page; the device tabs
-    // stand on the right.
+    // The page buttons in a column on the left, the work pages stacked in
+    // the centre (one shown at a time, no tabs), the device tabs on the
+    // right.
     auto *central = this;
     QPalette pal = central->palette();
     pal.setColor(QPalette::Window, QColor(51, 49, 50));
     pal.setColor(QPalette::WindowText, QColor(211, 211, 211));
     central->setPalette(pal);
     central->setAutoFillBackground(true);
-    auto *pages = new QTabWidget(central);
+    auto *pages = new QStackedWidget(central);
     pages->setObjectName(QStringLiteral("pgcGeneralCenterControl"));
+    pgcGeneralCenterControl = pages;
+    // The pages' designed sizes never keep the window from a smaller size
+    // (the stored bounds decide it).
+    pages->setMinimumSize(100, 100);
+    const auto page = [pages](const QString &AName) {
+        auto *w = new QWidget;
+        w->setObjectName(AName);
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        pages->addWidget(w);
+        return w;
+    };
+
+    // The games page: its controls (made with the session) and the two
+    // event lists side by side.
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("tbsGames"));
     Panel81 = namedPanel(QStringLiteral("Panel81"), splitter);
     pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), splitter);
-    // The sounds page is not built yet: its list sits beside the others.
-    Panel7 = namedPanel(QStringLiteral("Panel7"), splitter);
     splitter->addWidget(Panel81->parentWidget());
     splitter->addWidget(pnlSystemEvents->parentWidget());
-    splitter->addWidget(Panel7->parentWidget());
-    pages->addTab(splitter, QStringLiteral("tbsGames"));
+    pages->addWidget(splitter);
+    tbsGames = splitter;
 
     // The statistics page: each store on a tab of its own, its table and
     // its nomination tiles on two inner tabs.
@@ -187,15 +228,45 @@ void TMainForm::BuildLayout()
     statisticSide(QStringLiteral("tbsAllGameStatistic"), QStringLiteral("pnlAllGameStatisticBox"),
                   QStringLiteral("pnlAllGameStatisticCategories"), pnlAllGameStatisticBox,
                   pnlAllGameStatisticCategories);
-    auto *statisticPage = new QWidget;
-    statisticPage->setObjectName(QStringLiteral("tbsStatistic"));
-    auto *statisticLayout = new QVBoxLayout(statisticPage);
-    statisticLayout->setContentsMargins(0, 0, 0, 0);
-    statisticLayout->addWidget(statistics);
-    pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
+    tbsStatistic = page(QStringLiteral("tbsStatistic"));
+    tbsStatistic->layout()->addWidget(statistics);
+    // The print buttons stand under the statistics.
+    BuildReportButtons(tbsStatistic);
+
+    // The sounds page.
+    tbsSounds = page(QStringLiteral("tbsSounds"));
+    Panel7 = namedPanel(QStringLiteral("Panel7"), tbsSounds);
+    tbsSounds->layout()->addWidget(Panel7->parentWidget());
+    Panel9 = namedPanel(QStringLiteral("Panel9"), tbsSounds);
+    tbsSounds->layout()->addWidget(Panel9->parentWidget());
+
+    // The tagger parameters page: never reached, its button stays hidden.
+    tbsParamsComplect = page(QStringLiteral("tbsParamsComplect"));
+
+    // The settings page and its tabs.
+    tbsSettings = page(QStringLiteral("tbsSettings"));
+    AdvPageControl4 = new QTabWidget(tbsSettings);
+    AdvPageControl4->setObjectName(QStringLiteral("AdvPageControl4"));
+    for (const char *name : {"tbsSettings_Sistem", "tbsSettings_ChanegID", "tbsSettings_OtheSettings",
+                             "tbsSettings_Access"}) {
+        auto *tab = new QWidget;
+        tab->setObjectName(QLatin1String(name));
+        new QVBoxLayout(tab);
+        AdvPageControl4->addTab(tab, QLatin1String(name));
+        if (tab->objectName() == u"tbsSettings_OtheSettings")
+            tbsSettings_OtheSettings = tab;
+        else if (tab->objectName() == u"tbsSettings_Access")
+            tbsSettings_Access = tab;
+        if (tab->objectName() == u"tbsSettings_Sistem")
+            BuildLanguageButtons(tab);
+    }
+    tbsSettings->layout()->addWidget(AdvPageControl4);
+
+    // The fiscal log page.
+    tbsFiscalStatistic = page(QStringLiteral("tbsFiscalStatistic"));
 
     // Settings and fiscal pages (begin).
-    BuildSettingsPages(pages);
+    BuildSettingsPages();
     // Settings and fiscal pages (end).
 
     // The device tabs; the grid asks for at least 300 pixels.
@@ -231,31 +302,79 @@ void TMainForm::BuildLayout()
     rightLayout->addWidget(AdvPageControl1);
 
     BuildSessionPages(pages, splitter);
+    BuildLeftPanel();
 
-    // Above the pages the row of report buttons, below them the pages with
-    // the device tabs beside.
-    auto *outer = new QVBoxLayout(central);
-    BuildReportButtons(central);
-    auto *layout = new QHBoxLayout;
-    outer->addLayout(layout, 1);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlLeftPanel);
     layout->addWidget(pages, 1);
     layout->addWidget(right);
-
-    // Scenario editor (begin). Until the scenario page is built, its
-    // settings button stands here and opens the editor on the built-in
-    // default; the page takes the button over with its selected entry.
-    btnScenariySettings = new TSpriteButton(central);
-    btnScenariySettings->setObjectName(QStringLiteral("btnScenariySettings"));
-    btnScenariySettings->SetPictureNormal(ResourcePicture(QStringLiteral("button_settings"), QSize(24, 24)));
-    btnScenariySettings->setFixedSize(24, 24);
-    btnScenariySettings->setCursor(Qt::PointingHandCursor);
-    btnScenariySettings->OnClick = [this](QObject *) { ShowScenariyEditor(QString(), ItPlayer); };
-    layout->addWidget(btnScenariySettings, 0, Qt::AlignTop);
-    // Scenario editor (end).
+    pages->setCurrentWidget(tbsScenariyGames);
 }
 
-// Reports: until the statistics pages hold their print buttons, a row of
-// buttons above the panels starts the reports.
+void TMainForm::BuildLeftPanel()
+{
+    pnlLeftPanel = new QWidget(this);
+    pnlLeftPanel->setObjectName(QStringLiteral("pnlLeftPanel"));
+    pnlLeftPanel->setFixedWidth(75);
+    const auto button = [this](const QString &AName, const QString &APicture, int ATop, QWidget *APage) {
+        auto *b = new TSpriteButton(pnlLeftPanel);
+        b->setObjectName(AName);
+        b->SetPictureNormal(ResourcePicture(APicture, QSize(40, 40)));
+        b->setGeometry(17, ATop, 40, 40);
+        b->setCursor(Qt::PointingHandCursor);
+        b->OnClick = [this, APage](QObject *) { ShowWorkspacePage(APage); };
+        return b;
+    };
+    btnLeftPanel_ScenariyGames =
+        button(QStringLiteral("btnLeftPanel_ScenariyGames"), QStringLiteral("page_scenariy"), 26, tbsScenariyGames);
+    btnLeftPanel_ScenariyGames->setEnabled(false);
+    btnLeftPanel_Games = button(QStringLiteral("btnLeftPanel_Games"), QStringLiteral("page_games"), 72, tbsGames);
+    btnLeftPanel_Games->OnClick = [this](QObject *) { BtnLeftPanel_GamesClick(); };
+    btnLeftPanel_Statistic =
+        button(QStringLiteral("btnLeftPanel_Statistic"), QStringLiteral("page_statistic"), 118, tbsStatistic);
+    btnLeftPanel_Sounds = button(QStringLiteral("btnLeftPanel_Sounds"), QStringLiteral("page_sounds"), 167, tbsSounds);
+    btnLeftPanel_FiscalStatistic = button(QStringLiteral("btnLeftPanel_FiscalStatistic"), QStringLiteral("page_fiscal"),
+                                          219, tbsFiscalStatistic);
+    btnLeftPanel_Settings =
+        button(QStringLiteral("btnLeftPanel_Settings"), QStringLiteral("page_settings"), 274, tbsSettings);
+    btnLeftPanel_ParamsComplect = button(QStringLiteral("btnLeftPanel_ParamsComplect"), QStringLiteral("page_params"),
+                                         348, tbsParamsComplect);
+    btnLeftPanel_ParamsComplect->setVisible(false);
+}
+
+void TMainForm::ShowWorkspacePage(QWidget *APage)
+{
+    pgcGeneralCenterControl->setCurrentWidget(APage);
+    const bool sound = GetManagerSounds()->BassInit();
+    const std::pair<TSpriteButton *, QWidget *> buttons[] = {
+        {btnLeftPanel_ScenariyGames, tbsScenariyGames}, {btnLeftPanel_Games, tbsGames},
+        {btnLeftPanel_Statistic, tbsStatistic},         {btnLeftPanel_Sounds, tbsSounds},
+        {btnLeftPanel_FiscalStatistic, tbsFiscalStatistic}, {btnLeftPanel_Settings, tbsSettings},
+        {btnLeftPanel_ParamsComplect, tbsParamsComplect}};
+    for (const auto &[b, p] : buttons)
+        b->setEnabled(p != APage && (b != btnLeftPanel_Sounds || sound));
+}
+
+QString TMainForm::ScenariyLine() const
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    // The scene holds the selected scenario read in full.
+    const std::shared_ptr<TScenariy> s = FScene ? FScene->Scenariy() : nullptr;
+    const QString name = cmbScenariyList ? cmbScenariyList->currentText() : QString();
+    const int minutes = s ? std::max(1, s->ScenariyTime()) : 1;
+    return lang->ScenariyGame_Scenariy + u' ' + name + QStringLiteral(" ( ") + QString::number(minutes) + u' '
+           + lang->Word_min + QStringLiteral(" )");
+}
+
+void TMainForm::BtnLeftPanel_GamesClick()
+{
+    if (Label170)
+        Label170->setText(ScenariyLine());
+    ShowWorkspacePage(tbsGames);
+}
+
+// The print buttons of the reports, in a row under the statistics.
 void TMainForm::BuildReportButtons(QWidget *AParent)
 {
     auto *row = new QWidget(AParent);
@@ -445,6 +564,7 @@ bool TMainForm::Initialize()
     // rebuilding at every opening come with the kit menu.
     FGeneralPlayersPopupMenu = std::make_unique<QMenu>();
     FGeneralPlayersPopupMenu->setObjectName(QStringLiteral("GeneralPlayersPopupMenu"));
+    connect(FGeneralPlayersPopupMenu.get(), &QMenu::aboutToShow, this, [this] { GeneralPlayersPopupMenuPopup(); });
 
     // 8. The kit panel grid, filling tbshtTagers; every part of a kit panel
     // gets the menu and the window's two handlers.
@@ -525,7 +645,7 @@ bool TMainForm::Initialize()
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stsrv);
 
     // 25. Start pages.
-    pgcGeneralCenterControl->setCurrentWidget(tbsScenariyGames);
+    ShowWorkspacePage(tbsScenariyGames);
     AdvPageControl1->setCurrentWidget(tbshtTagers);
 
     // 26. The rosters, and the game session that gives their rows meaning.
@@ -630,8 +750,9 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     // 2. The device panels one below the other: multi-function devices,
     // control points, game stations.
     StackDevicePanels();
-    // Language, mode-dependent controls and statistics pages join with their
-    // parts.
+    // 3. The texts of the active language.
+    TranslateLang();
+    // Mode-dependent controls and statistics pages join with their parts.
     // 7. Sounds only with a working audio output (the countdown choice and
     // the sounds page button follow it when they are built).
     TTLXManagerSounds *sounds = GetManagerSounds();
@@ -749,10 +870,10 @@ void TMainForm::ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemTyp
 {
     if (!FScenariyManager)
         return;
-    // The index of the scenario page's selected entry goes here; until that
-    // page exists, the built-in default (the list's last entry), which
-    // opens the editor on a new scenario.
-    const int index = FScenariyManager->Count() - 1;
+    // The scenario page's selected entry; the built-in default (the list's
+    // last entry) when none is.
+    const int selected = cmbScenariyList ? cmbScenariyList->currentIndex() : -1;
+    const int index = selected >= 0 && selected < FScenariyManager->Count() ? selected : FScenariyManager->Count() - 1;
     // The editor takes the list event while it lives; whatever listened
     // before gets it back.
     const TOnUpdateScenariyListEvent own = FScenariyManager->OnUpdateScenariyList;
@@ -1126,6 +1247,292 @@ void TMainForm::SendTVOutChatEvent_ShotInBase(const QString &NamePlayerShotInBas
     SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutEventForChat(msg); });
 }
 
+void TMainForm::BtnCameraChangeClick()
+{
+    if (!FCore)
+        return;
+    FCore->SetTVOutStatisticView(FCore->CurrentTVOutStatisticView() == stTile ? stTable : stTile);
+    FCore->SendTVOutStatisticView();
+}
+
+void TMainForm::CbxShowLastGameStatClick()
+{
+    ITvOutShowLastStatisticMessage msg = NewTvOutShowLastStatisticMessage();
+    msg->SetShowing(cbxShowLastGameStat->Checked());
+    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutShowLastStatistic(msg); });
+}
+
+void TMainForm::ActScenariyEditorUpdate()
+{
+    const bool idle = !IsGamePlay();
+    for (QWidget *w : {static_cast<QWidget *>(btnScenariySettings), static_cast<QWidget *>(cmbScenariyList),
+                       static_cast<QWidget *>(BtnScenariyRefreshPlayers),
+                       static_cast<QWidget *>(BtnScenariyClearPlayers)})
+        if (w)
+            w->setEnabled(idle);
+}
+
+void TMainForm::GeneralPlayersPopupMenuPopup()
+{
+    QMenu *menu = FGeneralPlayersPopupMenu.get();
+    if (!menu || !FCore)
+        return;
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    const int id = Right_mouse_panel_id;
+    bool play = false;
+    TAdaptorState state = AsOffline;
+    FCore->GetPlayerStateInGameEvent(id, play, state);
+    menu->clear();
+    const auto item = [&](const QString &AName, const QString &AText, int AImage, bool AEnabled,
+                          void (*ASend)(int)) {
+        QAction *a = menu->addAction(AText);
+        a->setObjectName(AName);
+        if (AImage >= 0)
+            a->setIcon(QIcon(ResourcePicture(QStringLiteral("kit_menu_%1").arg(AImage), QSize(16, 16))));
+        a->setEnabled(AEnabled);
+        if (ASend)
+            connect(a, &QAction::triggered, this, [ASend, id] { ASend(id); });
+        return a;
+    };
+    const bool inGame = play && state == AsInGame;
+    item(QStringLiteral("miTitle"), QStringLiteral("ID: ") + QString::number(id), -1, false, nullptr);
+    item(QStringLiteral("miPauseOn"), lang->PopupMenuGileta_PauseOn, 9, inGame, &SendPauseGameToTagger);
+    item(QStringLiteral("miPauseOff"), lang->PopupMenuGileta_PauseOff, 1,
+         play && state == AsInPause && ActiveTimerGame(), &SendResumeGameToTagger);
+    menu->addSeparator();
+    const bool online = state == AsOnline;
+    QAction *add = item(QStringLiteral("miAddToGame"), lang->PopupMenuGileta_AddToGame, 8, online, nullptr);
+    auto *sub = new QMenu(menu);
+    sub->setObjectName(QStringLiteral("miAddToGameMenu"));
+    {
+        TTLXPlayerTableControlManager *r = FPlayerTableControlManager;
+        TRostersLocker lock(*r);
+        for (int t = 0; t < r->PlayerTableControlCount(); ++t) {
+            const TTLXCommandType team = r->TableCommandType(t);
+            QAction *a = sub->addAction(lang->PopupMenuGileta_InCommand + QStringLiteral(" \"")
+                                        + r->PlayerTableControls(t)->CommandName() + u'"');
+            a->setData(int(team));
+            a->setEnabled(online);
+            connect(a, &QAction::triggered, this, [this, team] { PopupInCommandClick(team); });
+        }
+    }
+    add->setMenu(sub);
+    bool held = false;
+    {
+        TRostersLocker lock(*FPlayerTableControlManager);
+        for (int t = 0; t < FPlayerTableControlManager->PlayerTableControlCount() && !held; ++t)
+            held = FPlayerTableControlManager->IsExistsPlayerInTable(t, id);
+    }
+    QAction *remove = item(QStringLiteral("miDeliteFromGame"), lang->PopupMenuGileta_DeliteFromGame, 3,
+                           state >= AsOnline && state <= AsInPause && held, nullptr);
+    connect(remove, &QAction::triggered, this, [this] { PopupDeliteFromGameClick(); });
+    menu->addSeparator();
+    item(QStringLiteral("miDeactivePlayer"), lang->PopupMenuGileta_DeactivePlayer, 5, inGame, &SendKillPlayerToTagger);
+    item(QStringLiteral("miActivatePlayer"), lang->PopupMenuGileta_ActivatePlayer, 0, play && state == AsNoGame,
+         &SendRespawnToTagger);
+    menu->addSeparator();
+    item(QStringLiteral("miRadiationGive"), lang->PopupMenuGileta_RadiationGive, 4, inGame, &SendRadiationToTagger);
+    item(QStringLiteral("miAnomalijaGive"), lang->PopupMenuGileta_AnomalijaGive, 2, inGame, &SendMedkitToTagger);
+    item(QStringLiteral("miTwoLifeGive"), lang->PopupMenuGileta_TwoLifeGive, 7, inGame, &SendDoubleHealthToTagger);
+    menu->addSeparator();
+    const std::shared_ptr<TScenariy> scen = FScene ? FScene->Scenariy() : nullptr;
+    QAction *settings = item(QStringLiteral("miSetting"), lang->PopapMenuDevise_Setting, 6,
+                             !play && (state == AsOffline || state == AsOnline) && scen
+                                 && scen->ScenariyTypeComplectSetting() == tcsIndividual,
+                             nullptr);
+    settings->setVisible(GetAccessManager()->HasAccessMode(aatPopupMenuSettingComplect));
+    connect(settings, &QAction::triggered, this,
+            [this, id] { ShowScenariyEditor(QString::number(id), ItPlayer); });
+}
+
+template <class TManager>
+static void TranslatePanels(TManager *AManager)
+{
+    if (!AManager)
+        return;
+    for (int i = 0; i < AManager->Count(); ++i)
+        if (auto *panel = dynamic_cast<TOtherDeviceCustomPanel *>(AManager->GetItems(i)->Panel()))
+            panel->TranslateLang();
+}
+
+void TMainForm::TranslateLang()
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    // 1. The hints of every open form.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TForm *>(w); form && form->isVisible())
+            form->TranslateHint();
+    // 2. The statistics views.
+    if (FCurrGameStatisticView)
+        FCurrGameStatisticView->TranslateLang();
+    if (FAllGameStatisticView)
+        FAllGameStatisticView->TranslateLang();
+    // 3. The device panels.
+    TranslatePanels(FManagerKTKelmo.get());
+    TranslatePanels(FManagerDravik.get());
+    TranslatePanels(FManagerQV.get());
+    // The settings and fiscal pages.
+    TranslateSettingsPages();
+    // 4. The captions.
+    const auto setText = [this](const char *AName, const QString &AText) {
+        if (auto *l = findChild<QLabel *>(QLatin1String(AName)))
+            l->setText(AText);
+        else if (auto *b = findChild<QAbstractButton *>(QLatin1String(AName)))
+            b->setText(AText);
+    };
+    setText("lblScenariyNameCaption", lang->ScenariyGame_Scenariy);
+    setText("lblScenariySelectListCaption", lang->ScenariyGame_SelectionScenariy);
+    if (cbxShowLastGameStat)
+        cbxShowLastGameStat->SetCaption(lang->ScenariyGame_TVout_LastGame);
+    if (CbxAllStatisticCollection)
+        CbxAllStatisticCollection->setText(lang->Cbx_AllStatisticCollection);
+    setText("lblBeforeGamePauseCaption", lang->MainForm_BeforeGamePauseCaption);
+    for (TTLXGameEventListBox *list : {FTLXGameEventListBox, static_cast<TTLXGameEventListBox *>(FTLXSystemEventListBox)})
+        if (list) {
+            list->ColDateTime()->SetText(lang->Config_T1sdtim);
+            list->ColEventName()->SetText(lang->Config_T1sdsob);
+        }
+    const auto setTab = [this](const char *AName, const QString &AText) {
+        QWidget *page = findChild<QWidget *>(QLatin1String(AName));
+        if (!page)
+            return;
+        // A tab's page may sit inside a scroll area's viewport.
+        for (QWidget *w = page; w; w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+                const int i = tabs->indexOf(w);
+                if (i >= 0) {
+                    tabs->setTabText(i, AText);
+                    return;
+                }
+            }
+    };
+    setTab("tbsCurrGameStatistic", lang->Config_tbsCurrGameStatistic);
+    setTab("tbsAllGameStatistic", lang->Config_tbsAllGameStatistic);
+    setTab("pnlCurrGameStatisticBoxBox", lang->Config_F1sTabSheet2);
+    setTab("pnlAllGameStatisticBoxBox", lang->Config_F1sTabSheet2);
+    setTab("pnlCurrGameStatisticCategoriesBox", lang->Config_F1sTabSheet3);
+    setTab("pnlAllGameStatisticCategoriesBox", lang->Config_F1sTabSheet3);
+    setTab("tbsSettings_Sistem", lang->Config_F1sTabSheet4);
+    setTab("tbsSettings_ChanegID", lang->Config_F1sTabSheet7);
+    setTab("tbsSettings_OtheSettings", lang->Config_F1sTabSheet10);
+    setTab("tbsSettings_Access", lang->Settings_Access_Tbs);
+    setTab("tbshtTagers", lang->Config_Tagers_TabSheet);
+    setTab("tbshtKTKelmoScroll", lang->Config_KTs_TabSheet);
+    setTab("tbshtDravikScroll", lang->Config_F1sTabSheet9);
+    setTab("tbshtQVScroll", lang->Config_QV_TabSheet);
+    // The print buttons under the statistics.
+    if (btnCurrGameStatistic_Print)
+        btnCurrGameStatistic_Print->setText(lang->Config_tbsCurrGameStatistic);
+    if (btnAllGameStatistic_Print)
+        btnAllGameStatistic_Print->setText(lang->Config_tbsAllGameStatistic);
+    if (btnPrintIndividualStatistic)
+        btnPrintIndividualStatistic->setText(lang->IndividReports_PopeUpMenu_PrintIndividualStatistic);
+    // The countdown choices, back to none.
+    if (CmbBeforeGamePauseMode) {
+        const QSignalBlocker block(CmbBeforeGamePauseMode);
+        FillBeforeGamePauseCombo(CmbBeforeGamePauseMode, *lang);
+    }
+    if (FCore)
+        FCore->CmbBeforeGamePauseModeChange(BgpNo);
+    if (FTLXSoundListBox)
+        FTLXSoundListBox->TranslateLang();
+    // The built-in default scenario is named in the language; renamed in
+    // place, so that a game in play keeps its scenario.
+    if (FScenariyManager) {
+        for (int i = 0; i < FScenariyManager->Count(); ++i)
+            if (FScenariyManager->Items(i)->ScenariyType() == stDefault) {
+                FScenariyManager->Items(i)->SetScenariyName(lang->ScenariyGame_ScenariyDefolt);
+                if (cmbScenariyList && i < cmbScenariyList->count())
+                    cmbScenariyList->setItemText(i, lang->ScenariyGame_ScenariyDefolt);
+            }
+        if (const std::shared_ptr<TScenariy> scen = FScene ? FScene->Scenariy() : nullptr;
+            scen && scen->ScenariyType() == stDefault) {
+            scen->SetScenariyName(lang->ScenariyGame_ScenariyDefolt);
+            ShowScenariyName(scen->ScenariyName());
+        }
+    }
+    // The rosters' default team names and menu captions: a roster that shows
+    // its colour's default name follows; a name the scenario gives stays.
+    if (TTLXPlayerTableControlManager *r = FPlayerTableControlManager) {
+        const QString old[] = {QString(), r->CommandRedName, r->CommandBlueName, r->CommandYellowName,
+                               r->CommandGreenName};
+        r->CommandRedName = lang->Config_F2krsn;
+        r->CommandBlueName = lang->Config_F2sine;
+        r->CommandYellowName = lang->Config_F2glti;
+        r->CommandGreenName = lang->Config_F2zln;
+        r->CaptionAddPlayerMenuItem = lang->PopupMenuTabel_AddPlayer;
+        r->CaptionRenamePlayerMenuItem = lang->PopupMenuTabel_RenamePlayer;
+        r->CaptionDeletePlayerMenuItem = lang->PopupMenuTabel_DeletePlayer;
+        TRostersLocker lock(*r);
+        for (int t = 0; t < r->PlayerTableControlCount(); ++t) {
+            TTLXPlayerTableControl *table = r->PlayerTableControls(t);
+            table->CaptionAddPlayerMenuItem = r->CaptionAddPlayerMenuItem;
+            table->CaptionRenamePlayerMenuItem = r->CaptionRenamePlayerMenuItem;
+            table->CaptionDeletePlayerMenuItem = r->CaptionDeletePlayerMenuItem;
+            const TTLXCommandType c = r->TableCommandType(t);
+            if (c >= CtRed && c <= CtGreen && table->CommandName() == old[c])
+                r->SetTableCommandName(t, r->DefaultCommandName(c));
+        }
+    }
+}
+
+void TMainForm::LanguageButtonClick(int ALangID)
+{
+    TProfileSettingManager *profile = GetProfileSettingManager();
+    if (profile->fLanguage == ALangID)
+        return;
+    profile->fLanguage = ALangID;
+    GetManagerLanguage()->SetActiveLang(ALangID);
+    static const char *const Codes[] = {"RUS", "ENG", "ESP", "FRN", "DEU"};
+    if (ALangID >= 1 && ALangID <= 5) {
+        TFiscalSettingManager *fiscal = GetFiscalSettingManager();
+        fiscal->SetFiscalStatisticSystemLanguage(QLatin1String(Codes[ALangID - 1]));
+        // A fresh install has no folder for the file yet.
+        QDir().mkpath(GetExeDir() + QStringLiteral("FiscalStatisticServerManager"));
+        if (!fiscal->SaveSetting())
+            ShowMessageDialog(QStringLiteral("FiscalConfig.ini: ") + fiscal->ErrorString(), mtError, mbOK);
+    }
+    TranslateLang();
+}
+
+void TMainForm::BuildLanguageButtons(QWidget *ATab)
+{
+    Panel82 = new QWidget(ATab);
+    Panel82->setObjectName(QStringLiteral("Panel82"));
+    auto *row = new QHBoxLayout(Panel82);
+    struct TButton
+    {
+        const char *Name;
+        const char *Code;
+        int LangID;
+    };
+    static const TButton Buttons[] = {{"SpriteButton78", "RU", 1}, {"SpriteButton79", "ES", 3},
+                                      {"SpriteButton80", "EN", 2}, {"SpriteButton81", "FR", 4},
+                                      {"SpriteButton82", "DE", 5}, {"sbItalianLanguage", "IT", 6}};
+    for (const TButton &b : Buttons) {
+        auto *button = new TSpriteButton(Panel82);
+        button->setObjectName(QLatin1String(b.Name));
+        button->SetPictureNormal(ResourcePicture(QStringLiteral("lang_") + QString::fromLatin1(b.Code).toLower(),
+                                                 QSize(60, 60)));
+        button->setFixedSize(60, 60);
+        button->setCursor(Qt::PointingHandCursor);
+        const int id = b.LangID;
+        button->OnClick = [this, id](QObject *) { LanguageButtonClick(id); };
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    static_cast<QVBoxLayout *>(ATab->layout())->addStretch(1);
+    ATab->layout()->addWidget(Panel82);
+}
+
+void TMainForm::ShowScenariyDescription(const TScenariy &AScenariy)
+{
+    QStringList lines;
+    FillScenariyDescription(AScenariy, lines);
+    if (edtScenariyDesc)
+        edtScenariyDesc->setPlainText(lines.join(u'\n'));
+}
+
 void TMainForm::SendTVOutDopStatistic(TTvOutEnumDopType ADopType, int AID, int ARedValue, int ABlueValue,
                                       int AYellowValue, int AGreenValue)
 {
@@ -1200,10 +1607,9 @@ void SessionSignalHandler(int)
 
 } // namespace
 
-void TMainForm::BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage)
+void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
 {
     TCustomLang *lang = GetManagerLanguage()->ActiveLang();
-    pgcGeneralCenterControl = APages;
     const auto core = [this](auto AStep) {
         return [this, AStep] {
             if (FCore)
@@ -1225,17 +1631,37 @@ void TMainForm::BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage)
     scenario->addWidget(pnlWorkspaceTable, 1);
     auto *bottom = new QWidget(tbsScenariyGames);
     bottom->setObjectName(QStringLiteral("pnlWorkspaceBottom"));
+    bottom->setFixedHeight(195);
     auto *bottomLayout = new QHBoxLayout(bottom);
-    cmbScenariyList = new QComboBox(bottom);
+    // The scenario choice with its description and editor button.
+    auto *choice = new QWidget(bottom);
+    auto *choiceLayout = new QGridLayout(choice);
+    choiceLayout->setContentsMargins(0, 0, 0, 0);
+    lblScenariySelectListCaption =
+        sessionLabel(QStringLiteral("lblScenariySelectListCaption"), lang->ScenariyGame_Scenariy, choice);
+    choiceLayout->addWidget(lblScenariySelectListCaption, 0, 0, 1, 2);
+    cmbScenariyList = new TComboBox(choice);
     cmbScenariyList->setObjectName(QStringLiteral("cmbScenariyList"));
     cmbScenariyList->setAccessibleName(QStringLiteral("cmbScenariyList"));
+    cmbScenariyList->setFixedWidth(333);
     connect(cmbScenariyList, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
         if (FCore && !FFillingScenariyList)
             FCore->SelectScenariyIndex(AIndex);
     });
-    bottomLayout->addWidget(cmbScenariyList);
-    lblScenariyNameText = sessionLabel(QStringLiteral("lblScenariyNameText"), QStringLiteral("-"), bottom);
-    bottomLayout->addWidget(lblScenariyNameText);
+    choiceLayout->addWidget(cmbScenariyList, 1, 0);
+    btnScenariySettings = new TSpriteButton(choice);
+    btnScenariySettings->setObjectName(QStringLiteral("btnScenariySettings"));
+    btnScenariySettings->SetPictureNormal(ResourcePicture(QStringLiteral("button_settings"), QSize(24, 24)));
+    btnScenariySettings->setFixedSize(24, 24);
+    btnScenariySettings->setCursor(Qt::PointingHandCursor);
+    btnScenariySettings->OnClick = [this](QObject *) { ShowScenariyEditor(QString(), ItPlayer); };
+    choiceLayout->addWidget(btnScenariySettings, 1, 1);
+    edtScenariyDesc = new QPlainTextEdit(choice);
+    edtScenariyDesc->setObjectName(QStringLiteral("edtScenariyDesc"));
+    edtScenariyDesc->setReadOnly(true);
+    edtScenariyDesc->setFixedSize(333, 133);
+    choiceLayout->addWidget(edtScenariyDesc, 2, 0);
+    bottomLayout->addWidget(choice);
     BtnScenariyClearPlayers = sessionButton(QStringLiteral("BtnScenariyClearPlayers"),
                                             QStringLiteral("BtnScenariyClearPlayers"), bottom,
                                             core([](TMainFormCore *c) { c->BtnScenariyClearPlayersClick(); }));
@@ -1244,17 +1670,48 @@ void TMainForm::BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage)
                                               core([](TMainFormCore *c) { c->BtnScenariyRefreshPlayersClick(); }));
     BtnRenamePlayers = sessionButton(QStringLiteral("BtnRenamePlayers"), QStringLiteral("BtnRenamePlayers"), bottom,
                                      core([](TMainFormCore *c) { c->BtnRenamePlayersClick(); }));
-    bottomLayout->addWidget(BtnScenariyClearPlayers);
-    bottomLayout->addWidget(BtnScenariyRefreshPlayers);
-    bottomLayout->addWidget(BtnRenamePlayers);
+    bottomLayout->addWidget(BtnScenariyClearPlayers, 0, Qt::AlignTop);
+    bottomLayout->addWidget(BtnScenariyRefreshPlayers, 0, Qt::AlignTop);
+    bottomLayout->addWidget(BtnRenamePlayers, 0, Qt::AlignTop);
     bottomLayout->addStretch(1);
+    // The TV-output view block in its silver frame.
+    FrameTV_out_Button = new QFrame(bottom);
+    FrameTV_out_Button->setObjectName(QStringLiteral("FrameTV_out_Button"));
+    FrameTV_out_Button->setFixedSize(249, 65);
+    FrameTV_out_Button->setStyleSheet(QStringLiteral("#FrameTV_out_Button { border: 2px solid silver; }"));
+    auto *tvLayout = new QHBoxLayout(FrameTV_out_Button);
+    btnCameraChange = new TSpriteButton(FrameTV_out_Button);
+    btnCameraChange->setObjectName(QStringLiteral("btnCameraChange"));
+    btnCameraChange->SetPictureNormal(ResourcePicture(QStringLiteral("page_camera"), QSize(40, 40)));
+    btnCameraChange->setFixedSize(40, 40);
+    btnCameraChange->setCursor(Qt::PointingHandCursor);
+    btnCameraChange->OnClick = [this](QObject *) { BtnCameraChangeClick(); };
+    tvLayout->addWidget(btnCameraChange);
+    cbxShowLastGameStat = new TAdaptorCheckBoxControl(FrameTV_out_Button);
+    cbxShowLastGameStat->setObjectName(QStringLiteral("cbxShowLastGameStat"));
+    tvLayout->addWidget(cbxShowLastGameStat);
+    tvLayout->addStretch(1);
+    bottomLayout->addWidget(FrameTV_out_Button, 0, Qt::AlignBottom);
     scenario->addWidget(bottom);
-    APages->insertTab(0, tbsScenariyGames, QStringLiteral("tbsScenariyGames"));
+    // The name of the loaded scenario on the bottom line.
+    auto *line = new QWidget(tbsScenariyGames);
+    line->setObjectName(QStringLiteral("Panel11"));
+    auto *lineLayout = new QHBoxLayout(line);
+    lineLayout->setContentsMargins(4, 2, 4, 2);
+    lblScenariyNameCaption =
+        sessionLabel(QStringLiteral("lblScenariyNameCaption"), lang->ScenariyGame_Scenariy, line);
+    lineLayout->addWidget(lblScenariyNameCaption);
+    lblScenariyNameText = sessionLabel(QStringLiteral("lblScenariyNameText"), QStringLiteral("-"), line);
+    lineLayout->addWidget(lblScenariyNameText, 1);
+    scenario->addWidget(line);
+    APages->insertWidget(0, tbsScenariyGames);
 
     // The games page's controls, left of its event lists.
     auto *controls = new QWidget;
     controls->setObjectName(QStringLiteral("pnlGameControls"));
     auto *c = new QVBoxLayout(controls);
+    Label170 = sessionLabel(QStringLiteral("Label170"), QString(), controls);
+    c->addWidget(Label170);
     lblTimerGame = sessionLabel(QStringLiteral("lblTimerGame"), QStringLiteral("00:00"), controls);
     QFont big = lblTimerGame->font();
     big.setPointSize(28);
@@ -1283,15 +1740,7 @@ void TMainForm::BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage)
                               controls));
     CmbBeforeGamePauseMode = new QComboBox(controls);
     CmbBeforeGamePauseMode->setObjectName(QStringLiteral("CmbBeforeGamePauseMode"));
-    const QString texts[] = {lang->MainForm_BeforeGamePauseMode_No,     lang->MainForm_BeforeGamePauseMode_5sec,
-                             lang->MainForm_BeforeGamePauseMode_10sec,  lang->MainForm_BeforeGamePauseMode_15sec,
-                             lang->MainForm_BeforeGamePauseMode_20sec,  lang->MainForm_BeforeGamePauseMode_25sec,
-                             lang->MainForm_BeforeGamePauseMode_30sec,  lang->MainForm_BeforeGamePauseMode_60sec,
-                             lang->MainForm_BeforeGamePauseMode_90sec,  lang->MainForm_BeforeGamePauseMode_120sec,
-                             lang->MainForm_BeforeGamePauseMode_150sec, lang->MainForm_BeforeGamePauseMode_180sec};
-    for (int i = 0; i <= Bgp180sec; ++i)
-        CmbBeforeGamePauseMode->addItem(texts[i], i);
-    CmbBeforeGamePauseMode->setCurrentIndex(0);
+    FillBeforeGamePauseCombo(CmbBeforeGamePauseMode, *lang);
     connect(CmbBeforeGamePauseMode, &QComboBox::currentIndexChanged, this, [this](int) {
         if (FCore)
             FCore->CmbBeforeGamePauseModeChange(SelectedBeforeGamePause());

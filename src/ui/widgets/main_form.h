@@ -24,6 +24,9 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
+class QStackedWidget;
+class QPlainTextEdit;
+class QFrame;
 class QPushButton;
 class QWidget;
 
@@ -55,6 +58,10 @@ class TTLXPlayerTableControlManager;
 class TTLXFiscalStatisticListBox;
 class TFiscalStatisticLog;
 class TSpinEdit;
+class TSpriteButton;
+class TAdaptorCheckBoxControl;
+class TComboBox;
+class TScenariy;
 
 class TMainForm : public TForm, public IMainForm, private IMainFormView
 {
@@ -172,8 +179,7 @@ public:
     // kit or device (its number in decimal, with its item type; empty for
     // none); the scenario folder is reloaded after it.
     void ShowScenariyEditor(const QString &AParamAdaptorName, TTLXItemType AParamItemType);
-    // Opens the scenario editor (until the scenario page is built it sits
-    // beside the event lists).
+    // Opens the scenario editor on the selected scenario.
     TSpriteButton *btnScenariySettings = nullptr;
 
     // The TV-output server (made by Initialize, not listening until
@@ -278,14 +284,57 @@ public:
     // The rosters on the scenario page and the games page's controls.
     TTLXPlayerTableControlManager *PlayerTableControlManager() const { return FPlayerTableControlManager; }
     QWidget *pnlWorkspaceTable = nullptr;
+    // The page buttons and the work pages: exactly one button is disabled,
+    // the one of the page shown (the sounds button also without sound).
+    QWidget *pnlLeftPanel = nullptr;
+    TSpriteButton *btnLeftPanel_ScenariyGames = nullptr;
+    TSpriteButton *btnLeftPanel_Games = nullptr;
+    TSpriteButton *btnLeftPanel_Statistic = nullptr;
+    TSpriteButton *btnLeftPanel_Sounds = nullptr;
+    TSpriteButton *btnLeftPanel_FiscalStatistic = nullptr;
+    TSpriteButton *btnLeftPanel_Settings = nullptr;
+    TSpriteButton *btnLeftPanel_ParamsComplect = nullptr;
+    QStackedWidget *pgcGeneralCenterControl = nullptr;
     QWidget *tbsScenariyGames = nullptr;
-    QTabWidget *pgcGeneralCenterControl = nullptr;
+    QWidget *tbsGames = nullptr;
+    QWidget *tbsStatistic = nullptr;
+    QWidget *tbsSounds = nullptr;
+    QWidget *tbsParamsComplect = nullptr;
+    QWidget *Panel9 = nullptr;
+    void ShowWorkspacePage(QWidget *APage);
+    // Shows the games page with the scenario line above its controls.
+    void BtnLeftPanel_GamesClick();
+    // "Сценарий: Attack ( 15 мин )" of the selected scenario.
+    QString ScenariyLine() const;
+    QLabel *Label170 = nullptr;
+    // The scenario page.
+    QLabel *lblScenariySelectListCaption = nullptr;
+    QLabel *lblScenariyNameCaption = nullptr;
+    QPlainTextEdit *edtScenariyDesc = nullptr;
+    QFrame *FrameTV_out_Button = nullptr;
+    TSpriteButton *btnCameraChange = nullptr;
+    TAdaptorCheckBoxControl *cbxShowLastGameStat = nullptr;
+    // Switches the TV output between tiles and table and tells every client.
+    void BtnCameraChangeClick();
+    void CbxShowLastGameStatClick();
+    // The scenario choice, the editor and both roster buttons only while
+    // no game is in play.
+    void ActScenariyEditorUpdate();
+    // Rebuilds the kit menu from the state of kit Right_mouse_panel_id.
+    void GeneralPlayersPopupMenuPopup();
+    // Writes the active language into the window (when first shown and
+    // after a language button).
+    void TranslateLang();
+    // The six language buttons: 1 Russian, 2 English, 3 Spanish, 4 French,
+    // 5 German, 6 Italian. Nothing happens for the language already active.
+    void LanguageButtonClick(int ALangID);
+    QWidget *Panel82 = nullptr;
     QLabel *lblTimerGame = nullptr;
     QLabel *LblBeforeGamePauseText = nullptr;
     QLabel *LblTrack = nullptr;
     QLabel *lblScenariyNameText = nullptr;
     QComboBox *CmbBeforeGamePauseMode = nullptr;
-    QComboBox *cmbScenariyList = nullptr;
+    TComboBox *cmbScenariyList = nullptr;
     QCheckBox *CbxAllStatisticCollection = nullptr;
     TSpriteButton *BtnStartGameWithSetting = nullptr;
     TSpriteButton *BtnStartGameNoSetting = nullptr;
@@ -323,7 +372,10 @@ protected:
 private:
     void ApplicationException(const QString &AMessage);
     void BuildLayout();
-    void BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage);
+    void BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage);
+    void BuildLeftPanel();
+    void BuildLanguageButtons(QWidget *ATab);
+    void ShowScenariyDescription(const TScenariy &AScenariy) override;
     void CreateSession();
     // IMainFormView
     void ShowTimerGame(const QString &AText) override;
@@ -339,7 +391,8 @@ private:
     void ShowScenariyList(const QStringList &ANames, int AIndex) override;
     void RefreshAllGameStatistik(bool AReset) override;
     // Settings pages, access rights and fiscal page (begin).
-    void BuildSettingsPages(QTabWidget *APages);
+    void BuildSettingsPages();
+    void TranslateSettingsPages();
     void FillAccessSettings();
     void LoadProfileSettingsToControls();
     void ShowCompanyLogo(QLabel *AImage, const QString &AFileName, const QString &AResourceName);

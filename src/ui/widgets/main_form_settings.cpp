@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -113,17 +114,14 @@ void TMainForm::SetFiscalStatisticLog(std::unique_ptr<TFiscalStatisticLog> ALog)
     FFiscalStatisticLog = std::move(ALog);
 }
 
-void TMainForm::BuildSettingsPages(QTabWidget *APages)
+void TMainForm::BuildSettingsPages()
 {
     ensurePagesResources();
     TCustomLang *lang = GetManagerLanguage()->ActiveLang();
 
     // The fiscal page: its header, the workspace with the list and the
     // three buttons.
-    tbsFiscalStatistic = new QWidget;
-    tbsFiscalStatistic->setObjectName(QStringLiteral("tbsFiscalStatistic"));
-    auto *fiscal = new QVBoxLayout(tbsFiscalStatistic);
-    fiscal->setContentsMargins(0, 0, 0, 0);
+    auto *fiscal = static_cast<QVBoxLayout *>(tbsFiscalStatistic->layout());
     Panel15 = new QLabel(tbsFiscalStatistic);
     Panel15->setObjectName(QStringLiteral("Panel15"));
     Panel15->setFixedHeight(41);
@@ -164,7 +162,6 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     buttons->addWidget(btnDeleteFiscalStatistic);
     workspace->addLayout(buttons);
     fiscal->addWidget(pnlFiscalStatisticWorkspace, 1);
-    fiscal->addStretch(0);
     pmenuExportToExelFiscal = new QMenu(this);
     pmenuExportToExelFiscal->setObjectName(QStringLiteral("pmenuExportToExelFiscal"));
     miExcelFiscal = pmenuExportToExelFiscal->addAction(QStringLiteral("Excel"));
@@ -172,32 +169,14 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     connect(miExcelFiscal, &QAction::triggered, this, [this] { MiExcelFiscalClick(); });
     connect(pmenuExportToExelFiscal, &QMenu::aboutToShow, this, [this] { PmenuExportToExelFiscalPopup(); });
     darkPage(tbsFiscalStatistic);
-    APages->addTab(tbsFiscalStatistic, QStringLiteral("tbsFiscalStatistic"));
-    // Until the page buttons come, opening the tab is the page button.
-    connect(APages, &QTabWidget::currentChanged, this, [this, APages](int) {
-        if (APages->currentWidget() == tbsFiscalStatistic && FTLXFiscalStatisticListBox)
+    // Showing the fiscal page reloads its list.
+    connect(pgcGeneralCenterControl, &QStackedWidget::currentChanged, this, [this](int) {
+        if (pgcGeneralCenterControl->currentWidget() == tbsFiscalStatistic && FTLXFiscalStatisticListBox)
             FTLXFiscalStatisticListBox->ReloadFiscalStatistic();
     });
 
-    // The settings page.
-    tbsSettings = new QWidget;
-    tbsSettings->setObjectName(QStringLiteral("tbsSettings"));
-    auto *settings = new QVBoxLayout(tbsSettings);
-    settings->setContentsMargins(0, 0, 0, 0);
-    // Scrolled, so that the window's smallest size stays its own.
-    auto *scroll = new QScrollArea(tbsSettings);
-    scroll->setObjectName(QStringLiteral("sbxSettings"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    AdvPageControl4 = new QTabWidget;
-    AdvPageControl4->setObjectName(QStringLiteral("AdvPageControl4"));
-    scroll->setWidget(AdvPageControl4);
-    settings->addWidget(scroll);
-
     // Other settings: the TV-output block (its delay here), the report form.
-    tbsSettings_OtheSettings = new QWidget;
-    tbsSettings_OtheSettings->setObjectName(QStringLiteral("tbsSettings_OtheSettings"));
-    auto *other = new QVBoxLayout(tbsSettings_OtheSettings);
+    auto *other = static_cast<QVBoxLayout *>(tbsSettings_OtheSettings->layout());
     auto *panel30 = new QWidget(tbsSettings_OtheSettings);
     panel30->setObjectName(QStringLiteral("Panel30"));
     auto *tv = new QHBoxLayout(panel30);
@@ -265,12 +244,9 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     other->addWidget(panel1);
     other->addStretch(1);
     darkPage(tbsSettings_OtheSettings);
-    AdvPageControl4->addTab(tbsSettings_OtheSettings, QStringLiteral("tbsSettings_OtheSettings"));
 
     // Access: the three levels' passwords and the fiscal server's login.
-    tbsSettings_Access = new QWidget;
-    tbsSettings_Access->setObjectName(QStringLiteral("tbsSettings_Access"));
-    auto *access = new QVBoxLayout(tbsSettings_Access);
+    auto *access = static_cast<QVBoxLayout *>(tbsSettings_Access->layout());
     auto *pnlAccess = new QGroupBox(lang->Settings_AccessPanelHeader, tbsSettings_Access);
     pnlAccess->setObjectName(QStringLiteral("pnlAccess"));
     auto *accessForm = new QFormLayout(pnlAccess);
@@ -304,10 +280,7 @@ void TMainForm::BuildSettingsPages(QTabWidget *APages)
     access->addWidget(pnlServer);
     access->addStretch(1);
     darkPage(tbsSettings_Access);
-    AdvPageControl4->addTab(tbsSettings_Access, lang->Settings_Access_Tbs);
     connect(AdvPageControl4, &QTabWidget::currentChanged, this, [this](int) { AdvPageControl4Change(); });
-
-    APages->addTab(tbsSettings, QStringLiteral("tbsSettings"));
 }
 
 void TMainForm::FillAccessSettings()
@@ -519,8 +492,6 @@ void TMainForm::ApplyFiscalAccess()
     pal.setColor(QPalette::WindowText, Qt::white);
     Panel15->setPalette(pal);
     Panel15->setText(lang->Config_F1sLabel3 + u' ' + lang->Config_F1sLabel4);
-    // The page shows the change at once.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMainForm::btnDeleteFiscalStatisticClick()
@@ -565,6 +536,44 @@ bool TMainForm::btnExportFiscalStatisticClick()
     }
     GetLogFile()->Trace(QStringLiteral("Fiscal statistic manager started: \"") + program + u'"');
     return true;
+}
+
+void TMainForm::TranslateSettingsPages()
+{
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    // A form row's caption is the label the layout keeps for its field.
+    const auto caption = [](QWidget *AField, const QString &AText) {
+        if (!AField || !AField->parentWidget())
+            return;
+        if (auto *form = qobject_cast<QFormLayout *>(AField->parentWidget()->layout()))
+            if (auto *label = qobject_cast<QLabel *>(form->labelForField(AField)))
+                label->setText(AText);
+    };
+    if (auto *panel1 = findChild<QGroupBox *>(QStringLiteral("Panel1")))
+        panel1->setTitle(lang->MainForm_Settings_TextCorrectBlancWriteStatistic);
+    caption(lblCompanyNameText, lang->MainForm_Settings_TextCompanyName);
+    caption(lblCompanyPhoneText, lang->MainForm_Settings_TextCompanyPhone);
+    caption(lblCompanySiteText, lang->MainForm_Settings_TextCompanySite);
+    caption(imgCompanyLogoHeader->parentWidget(), lang->MainForm_Settings_TextTopLogo);
+    caption(imgCompanyLogoBottom->parentWidget(), lang->MainForm_Settings_TextBottomLogo);
+    btnCompanyLogoHeader->SetCaption(lang->MainForm_settings_TextButtonOverview);
+    btnCompanyLogoBottom->SetCaption(lang->MainForm_settings_TextButtonOverview);
+    if (auto *access = findChild<QGroupBox *>(QStringLiteral("pnlAccess")))
+        access->setTitle(lang->Settings_AccessPanelHeader);
+    cbxAccessActive->setText(lang->Settings_ActivationAccess);
+    caption(edtOwnerParol, lang->Settings_OwnerParol);
+    caption(edtSupervisorParol, lang->Settings_SupervisorParol);
+    caption(edtOperatorParol, lang->Settings_OperatorParol);
+    if (auto *server = findChild<QGroupBox *>(QStringLiteral("pnlServerCtatisticData")))
+        server->setTitle(lang->ServerStatisticData);
+    caption(edtLoginFiscal, lang->LoginServerFiscal);
+    caption(edtPasswordFiscal, lang->PasswordServerFiscal);
+    if (FTLXFiscalStatisticListBox)
+        FTLXFiscalStatisticListBox->TranslateLang();
+    // The fiscal header's text follows the access rights.
+    Panel15->setText(GetAccessManager()->HasAccessMode(aatFiscalStatistic)
+                         ? lang->Config_F1sPanel15Fis
+                         : lang->Config_F1sLabel3 + u' ' + lang->Config_F1sLabel4);
 }
 
 } // namespace tlx

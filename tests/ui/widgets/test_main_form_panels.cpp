@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -239,7 +240,7 @@ private slots:
         FillTiles(*form.CurrGameStatisticBox(), *form.CurrGameStatisticCategories());
         FillTiles(*form.AllGameStatisticBox(), *form.AllGameStatisticCategories());
         form.resize(1400, 760);
-        auto *pages = form.findChild<QTabWidget *>(QStringLiteral("pgcGeneralCenterControl"));
+        auto *pages = form.findChild<QStackedWidget *>(QStringLiteral("pgcGeneralCenterControl"));
         auto *statistics = form.findChild<QTabWidget *>(QStringLiteral("pgctrlAllStatistic"));
         QVERIFY(pages && statistics);
         pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("tbsStatistic")));

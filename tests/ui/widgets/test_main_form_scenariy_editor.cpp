@@ -110,6 +110,9 @@ private slots:
             editor->btnScenariySaveClick();
             editor->btnCloseClick();
         });
+        // The editor opens on the selected entry: the built-in default makes
+        // a new scenario.
+        form.cmbScenariyList->setCurrentIndex(form.cmbScenariyList->count() - 1);
         form.btnScenariySettings->OnClick(form.btnScenariySettings);
         QVERIFY(opened);
         QVERIFY(newScenarioShown);

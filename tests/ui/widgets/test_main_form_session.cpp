@@ -20,6 +20,8 @@
 #include "ui/widgets/player_table_control.h"
 
 #include <QAccessible>
+#include <QMenu>
+#include "game/widgets/frm_tager_panels.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -165,6 +167,81 @@ private slots:
         QCOMPARE(form->Core()->State(), TGameState::Idle);
         QVERIFY(QFile::exists(home.Path() + QStringLiteral("/AllStatisticGames.asg")));
         everyKitGetsItsStop();
+    }
+
+    // Every kit menu command reaches its kit; the camera button reaches the
+    // TV client.
+    void kitMenuCommandsReachTheKit_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("cmd");
+        QTest::newRow("pause") << int(AsInGame) << "miPauseOn" << 10;
+        QTest::newRow("resume") << int(AsInPause) << "miPauseOff" << 3;
+        QTest::newRow("kill") << int(AsInGame) << "miDeactivePlayer" << 11;
+        QTest::newRow("respawn") << int(AsNoGame) << "miActivatePlayer" << 5;
+        QTest::newRow("radiation") << int(AsInGame) << "miRadiationGive" << 7;
+        QTest::newRow("first-aid kit") << int(AsInGame) << "miAnomalijaGive" << 9;
+        QTest::newRow("double lives") << int(AsInGame) << "miTwoLifeGive" << 8;
+    }
+    void kitMenuCommandsReachTheKit()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, item);
+        QFETCH(int, cmd);
+        startGame();
+        TSimDevice *kit = sim->Find(TSimKind::Kit, 1);
+        QVERIFY(kit);
+        // What the start sent lands first.
+        QTest::qWait(500);
+        const int before = kit->Received(uint32_t(cmd));
+        const int other = sim->Find(TSimKind::Kit, 2)->Received(uint32_t(cmd));
+        form->TagerPanelGrid()->GetTagerPanel(1)->SetTagerState(TAdaptorState(state));
+        form->Right_mouse_panel_id = 1;
+        // Opening the menu rebuilds it.
+        const QString shots = qEnvironmentVariable("TLX_SCREENSHOT_DIR");
+        if (!shots.isEmpty() && item == u"miPauseOn") {
+            form->GeneralPlayersPopupMenu()->popup(QPoint(200, 200));
+            QTest::qWait(100);
+            form->GeneralPlayersPopupMenu()->grab().save(shots + QStringLiteral("/pages_kit_menu_in_game.png"));
+            form->GeneralPlayersPopupMenu()->hide();
+        }
+        form->GeneralPlayersPopupMenuPopup();
+        QAction *action = nullptr;
+        for (QAction *a : form->GeneralPlayersPopupMenu()->actions())
+            if (a->objectName() == item)
+                action = a;
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        // A kit that answers the resume with its state may get the start
+        // again from the window's device events: at least one arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(kit->Received(uint32_t(cmd)) >= before + 1, 5000);
+        // Only the pressed panel's kit.
+        QTest::qWait(100);
+        QCOMPARE(sim->Find(TSimKind::Kit, 2)->Received(uint32_t(cmd)), other);
+    }
+
+    void cameraButtonSwitchesTheTVView()
+    {
+        const QHostAddress local(QHostAddress::LocalHost);
+        form = std::make_unique<TMainForm>();
+        QVERIFY(form->Initialize());
+        form->TVOUTServer()->Listener().SetAddress(local);
+        form->TVOUTServer()->SetServerPort(0);
+        form->TVOUTServer()->Start();
+        QStringList tv;
+        TTvOutClient client({78, "devsim TV", 1, 0, 0}, 1000);
+        client.OnLine = [&tv](const QString &ALine) { tv << ALine; };
+        client.Connect(local, form->TVOUTServer()->Listener().Port());
+        QTRY_VERIFY(form->TVOUTServer()->ClientBySerialNumber(78));
+        tv.clear();
+        press(form->btnCameraChange);
+        QTRY_VERIFY(!tv.filter(QStringLiteral("TVOutStatisticView")).isEmpty());
+        press(form->btnCameraChange);
+        QTRY_COMPARE(tv.filter(QStringLiteral("TVOutStatisticView")).size(), 2);
+        const QStringList views = tv.filter(QStringLiteral("TVOutStatisticView"));
+        QVERIFY2(views.first().contains(QStringLiteral("\"statistic_view\":2")), qPrintable(views.join(u'\n')));
+        QVERIFY2(!views.last().contains(QStringLiteral("\"statistic_view\":2")), qPrintable(views.join(u'\n')));
     }
 
     void aGameEndsByTimeWithTheStationsCup()

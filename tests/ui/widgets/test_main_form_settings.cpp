@@ -339,7 +339,7 @@ private slots:
         QVERIFY(form->edtOperatorParol->displayText() != QStringLiteral("typed"));
         form->resize(1280, 720);
         form->show();
-        form->findChild<QTabWidget *>(QStringLiteral("pgcGeneralCenterControl"))->setCurrentWidget(form->tbsSettings);
+        form->ShowWorkspacePage(form->tbsSettings);
         form->AdvPageControl4->setCurrentWidget(form->tbsSettings_Access);
         saveScreenshot(form.get(), QStringLiteral("access_tab.png"));
     }
@@ -434,8 +434,7 @@ private slots:
         TDataService({db(), kKey, false}).ExecuteInt(QStringLiteral("UPDATE FiscalStatistic SET SyncServer = 1 WHERE UID = 1"));
         form->resize(1280, 720);
         form->show();
-        auto *pages = form->findChild<QTabWidget *>(QStringLiteral("pgcGeneralCenterControl"));
-        pages->setCurrentWidget(form->tbsFiscalStatistic);
+        form->ShowWorkspacePage(form->tbsFiscalStatistic);
         QCOMPARE(form->TLXFiscalStatisticListBox()->CellText(0, 7), QStringLiteral("+"));
         QCOMPARE(form->TLXFiscalStatisticListBox()->Rows().size(), 3);
         saveScreenshot(form.get(), QStringLiteral("fiscal_page.png"));

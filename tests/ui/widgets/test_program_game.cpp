@@ -17,6 +17,7 @@
 #include "ui/widgets/main_form.h"
 #include "ui/widgets/player_table_control.h"
 
+#include <QStackedWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
