@@ -10,6 +10,7 @@
 #include "foundation/utils.h"
 #include "game/condition_end_game.h"
 #include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,6 +141,43 @@ QString Cups(TTLXCurrStatisticBox &ABox)
     for (int c = CtRed; c <= CtGreen; ++c)
         cups << QString::number(ABox.GetCommandStatisticParam(c, cspKTKelmo_CountWinTeam).AsInteger());
     return cups.join(u' ');
+}
+
+// "3:place=1" writes a player value, "t1:score=7" a team value, "reset"
+// clears every change flag (the state after a push).
+void WriteStore(TTLXCurrStatisticBox &ABox, const QString &AStep)
+{
+    if (AStep == u"reset") {
+        for (int id = 1; id <= 127; ++id) {
+            TStatisticPlayersLocker lock(ABox);
+            ABox.GetPlayerStatisticParamList(id).ResetChangedInParams();
+        }
+        for (int t = 0; t <= 4; ++t) {
+            TStatisticCommandsLocker lock(ABox);
+            ABox.GetCommandStatisticParamList(t).ResetChangedInParams();
+        }
+        return;
+    }
+    const QString who = AStep.section(u':', 0, 0);
+    const QString name = AStep.section(u':', 1).section(u'=', 0, 0);
+    const int value = AStep.section(u'=', 1).toInt();
+    static const QMap<QString, TTLXPlayerStatisticParamType> players = {
+        {"place", pspPlace},     {"score", pspScore},       {"shots", pspVistrelovNumber},
+        {"life", pspOstatokGizney}, {"respawns", pspVozragdeniy}, {"effect", pspEffect},
+        {"captures", pspZahvatovKT}, {"damage", pspNanesYrona}};
+    static const QMap<QString, TTLXCommandStatisticParamType> teams = {
+        {"place", cspPlace}, {"score", cspTotalScore}, {"used", cspUsed}, {"players", cspTotalPlayersInGame}};
+    if (who.startsWith(u't')) {
+        TStatisticCommandsLocker lock(ABox);
+        ABox.GetCommandStatisticParam(who.mid(1).toInt(), teams.value(name)).SetAsInteger(value);
+        if (name == u"used")
+            ABox.GetCommandStatisticParam(who.mid(1).toInt(), cspUsed).SetAsBoolean(value != 0);
+    } else {
+        const int id = who.toInt();
+        ABox.AddPlayerToStatistic(id);
+        TStatisticPlayersLocker lock(ABox);
+        ABox.GetPlayerStatisticParam(id, players.value(name)).SetAsInteger(value);
+    }
 }
 
 void SetAppType(const QString &AHome, const char *AType)
@@ -692,6 +730,273 @@ private slots:
         QFETCH(QStringList, warnings);
         QCOMPARE(s.view.Warnings, warnings);
         QVERIFY(s.game.LockOrderFine);
+    }
+
+    void kitAndSceneEvents_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QStringList>("log");
+        // Red holds 2, blue holds 3; the scenario's blue team plays zombies.
+        QTest::newRow("remote to an absent team") << QByteArray("Tulex") << "pult 2 2" << "red | blue 3"
+                                                  << QStringList{"scene del 2"};
+        QTest::newRow("remote to its own team") << QByteArray("Tulex") << "pult 0 2" << "red 2 | blue 3"
+                                                << QStringList{"scene add 2 1", "colour 2 0"};
+        QTest::newRow("remote to the other team") << QByteArray("Tulex") << "pult 1 2" << "red | blue 2 3"
+                                                  << QStringList{"scene add 2 2", "colour 2 1"};
+        QTest::newRow("remote of a kit in no table") << QByteArray("Tulex") << "pult 1 9" << "red 2 | blue 3"
+                                                     << QStringList();
+        QTest::newRow("cheating") << QByteArray("NoTulex") << "cheat 2" << "red | blue 3"
+                                  << QStringList{"cheat mark 2", "scene del 2"};
+        QTest::newRow("killed by a zombie") << QByteArray("Tulex") << "zombi 2 3" << "red | blue 2 3"
+                                            << QStringList{"scene add 2 2", "colour 2 1", "respawn 2"};
+        QTest::newRow("killed by a normal team") << QByteArray("Tulex") << "zombi 3 2" << "red 2 | blue 3"
+                                                 << QStringList();
+        QTest::newRow("zombie kill in NoTulex") << QByteArray("NoTulex") << "zombi 2 3" << "red 2 | blue 3"
+                                                << QStringList();
+        QTest::newRow("zombie killer not in the scene") << QByteArray("Tulex") << "zombi 2 8" << "red 2 | blue 3"
+                                                        << QStringList();
+    }
+    void kitAndSceneEvents()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, action);
+        SetAppType(home.path(), mode.constData());
+        TSession s;
+        s.rosters.AddPlayerToTable(0, 2);
+        s.rosters.AddPlayerToTable(1, 3);
+        s.game.Scenariy->SetCanScenariyZombi(true);
+        s.game.Scenariy->SetScenariyHasCommandZombi(CtBlue, true);
+        s.log.clear();
+        const QStringList w = action.split(u' ');
+        if (w[0] == u"pult")
+            s.core->ChangePlayerTeamFromPult(w[1].toInt(), w[2].toInt());
+        else if (w[0] == u"cheat")
+            s.core->CheatingPlayer(w[1].toInt());
+        else if (w[0] == u"zombi")
+            s.core->ZombiKillPlayer(w[1].toInt(), w[2].toInt());
+        QFETCH(QString, tables);
+        QCOMPARE(s.rosters.Text(), tables);
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QVERIFY(s.game.LockOrderFine);
+        SetAppType(home.path(), "Tulex");
+    }
+
+    void scenePlayersReachStatisticsAndTVOutput_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("added") << "add" << QStringList{
+            R"(tv TVOutAddPlayer {"player_id":4,"player_name":"Игрок 4","command_type":2})"} << true;
+        QTest::newRow("team change") << "add clear team" << QStringList{
+            R"(tv TVOutChangePlayerCommand {"player_id":4,"command_type":3})"} << true;
+        QTest::newRow("death and respawn in one second") << "add clear death respawn change" << QStringList{
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":2})",
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":1})"} << true;
+        QTest::newRow("a rename is not sent here") << "add clear rename change" << QStringList() << true;
+        QTest::newRow("removed") << "add clear delete" << QStringList{
+            R"(tv TVOutDeletePlayer {"player_id":4})"} << false;
+    }
+    void scenePlayersReachStatisticsAndTVOutput()
+    {
+        QFETCH(QString, steps);
+        TSession s;
+        s.game.Scenariy->SetScenariyName(QStringLiteral("Attack"));
+        s.game.Scenariy->SetCommandBlueName(QStringLiteral("Sharks"));
+        s.game.Scenariy->SetCommandYellowName(QStringLiteral("Bees"));
+        TTLXCommandList teams;
+        for (TTLXCommandType c : {CtBlue, CtYellow}) {
+            TTLXCommand *team = nullptr;
+            teams.AddCommand(c, team);
+        }
+        TTLXPlayerList players(&teams);
+        TTLXPlayer *p = nullptr;
+        players.AddPlayer(4, CtBlue, p);
+        for (const QString &step : steps.split(u' ')) {
+            if (step == u"add")
+                s.core->SceneNotifyEvent(p, taAddItem);
+            else if (step == u"clear")
+                s.log.clear();
+            else if (step == u"team") {
+                p->SetCommandType(CtYellow);
+                p->IncludePlayerEvent(tpeChangeCommand);
+                s.core->SceneNotifyEvent(p, taChangeItem);
+            } else if (step == u"death")
+                p->IncludePlayerEvent(tpePlayerDeath);
+            else if (step == u"respawn")
+                p->IncludePlayerEvent(tpePlayerRespawn);
+            else if (step == u"rename")
+                p->IncludePlayerEvent(tpeChangeName);
+            else if (step == u"change")
+                s.core->SceneNotifyEvent(p, taChangeItem);
+            else if (step == u"delete")
+                s.core->SceneNotifyEvent(p, taDeleteItem);
+        }
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QFETCH(bool, used);
+        QCOMPARE(s.curr.IsUsedPlayerInStatistic(4), used);
+        QVERIFY(!p->IsPlayerEvent(tpePlayerDeath) && !p->IsPlayerEvent(tpePlayerRespawn)
+                && !p->IsPlayerEvent(tpeChangeCommand));
+        if (used) {
+            TStatisticPlayersLocker lock(s.curr);
+            QCOMPARE(s.curr.GetPlayerStatisticParam(4, pspScenariyName).AsString(), QStringLiteral("Attack"));
+            QCOMPARE(s.curr.GetPlayerStatisticParam(4, pspCommand).AsCommandType(), p->CommandType());
+            QCOMPARE(s.curr.GetPlayerStatisticParam(4, pspCommandName).AsString(),
+                     p->CommandType() == CtBlue ? QStringLiteral("Sharks") : QStringLiteral("Bees"));
+        }
+        // Another sender, or player 0, is not the scene's.
+        s.log.clear();
+        TTLXPlayer *zero = nullptr;
+        players.AddPlayer(0, CtBlue, zero);
+        s.core->SceneNotifyEvent(zero, taAddItem);
+        s.core->SceneNotifyEvent(nullptr, taAddItem);
+        QCOMPARE(s.log, QStringList());
+    }
+
+    void perSecondPush_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("log");
+        const QString stat = R"(tv TVOutPlayerStatistic {"player_id":3%1})";
+        QTest::newRow("place 3 to 1") << QByteArray("NoTulex") << "3:place=3" << "3:place=1"
+                                      << QStringList{"kit sound 3 64", R"(tv TVOutPlayerPlace {"player_id":3,"place":1})",
+                                                     stat.arg(""), "score 3 0 1"};
+        QTest::newRow("place 1 to 2") << QByteArray("NoTulex") << "3:place=1" << "3:place=2"
+                                      << QStringList{"kit sound 3 65", R"(tv TVOutPlayerPlace {"player_id":3,"place":2})",
+                                                     stat.arg(""), "score 3 0 2"};
+        QTest::newRow("first place for the first time")
+            << QByteArray("NoTulex") << "3:shots=1" << "3:place=1"
+            << QStringList{R"(tv TVOutPlayerPlace {"player_id":3,"place":1})", stat.arg(""), "score 3 0 1"};
+        QTest::newRow("no sounds in Tulex") << QByteArray("Tulex") << "3:place=3" << "3:place=1"
+                                            << QStringList{R"(tv TVOutPlayerPlace {"player_id":3,"place":1})",
+                                                           stat.arg(""), "score 3 0 1"};
+        QTest::newRow("only changed values, never the efficiency")
+            << QByteArray("Tulex") << "3:shots=4 3:damage=2" << "3:shots=9 3:effect=50 3:score=7"
+            << QStringList{stat.arg(R"(,"score":7,"shots":9)"), "score 3 7 0"};
+        QTest::newRow("a value written again unchanged") << QByteArray("Tulex") << "3:shots=4" << "3:shots=4"
+                                                         << QStringList();
+        QTest::newRow("several changes in one second, the last goes")
+            << QByteArray("Tulex") << "3:shots=1" << "3:shots=2 3:shots=3" << QStringList{stat.arg(R"(,"shots":3)")};
+        QTest::newRow("death and respawn in one second")
+            << QByteArray("Tulex") << "3:life=2" << "3:life=0 3:respawns=1"
+            << QStringList{stat.arg(R"(,"respawns":1)"), "scene mark 3 death respawn"};
+        QTest::newRow("lives falling but not to 0") << QByteArray("Tulex") << "3:life=5" << "3:life=4"
+                                                    << QStringList{stat.arg(R"(,"life":4)")};
+        QTest::newRow("offline kit keeps its changes") << QByteArray("Tulex") << "" << "offline 3:shots=5"
+                                                       << QStringList();
+        QTest::newRow("back online, pushed") << QByteArray("Tulex") << "" << "offline 3:shots=5 tick online"
+                                             << QStringList{stat.arg(R"(,"shots":5)")};
+        QTest::newRow("control-point capture")
+            << QByteArray("Tulex") << "" << "3:captures=1"
+            << QStringList{R"(tv TVOutEventForChat {"tvout_player_1_info_for_chat":{"player_name":"Игрок 3","player_command":2},"chat_event":7})",
+                           stat.arg(R"(,"captures_cp":1)")};
+        QTest::newRow("team score with the same place")
+            << QByteArray("Tulex") << "t1:used=1 t1:place=1" << "t1:score=7"
+            << QStringList{R"(tv TVOutCommandStatistic {"command_type":1,"score":7})",
+                           R"(tv TVOutCommandPlace {"command_type":1})"};
+        QTest::newRow("team place") << QByteArray("Tulex") << "t2:used=1 t2:place=1" << "t2:place=2"
+                                    << QStringList{R"(tv TVOutCommandStatistic {"command_type":2})",
+                                                   R"(tv TVOutCommandPlace {"command_type":2,"place":2})"};
+        QTest::newRow("an unused team is not sent") << QByteArray("Tulex") << "" << "t3:score=7" << QStringList();
+        QTest::newRow("idle second") << QByteArray("Tulex") << "3:shots=1 3:place=2 t1:used=1" << "" << QStringList();
+    }
+    void perSecondPush()
+    {
+        QFETCH(QByteArray, mode);
+        SetAppType(home.path(), mode.constData());
+        TSession s;
+        s.game.Online = {3};
+        s.game.ScenePlayers[3] = CtBlue;
+        s.game.TeamColors[3] = 1;
+        const auto run = [&s](const QString &AScript) {
+            for (const QString &step : AScript.split(u' ', Qt::SkipEmptyParts)) {
+                if (step == u"offline")
+                    s.game.Online.clear();
+                else if (step == u"online")
+                    s.game.Online = {3};
+                else if (step == u"tick")
+                    s.core->Tim_show_stsTimer();
+                else
+                    WriteStore(s.curr, step);
+            }
+        };
+        QFETCH(QString, before);
+        run(before);
+        WriteStore(s.curr, "reset");
+        s.log.clear();
+        QFETCH(QString, second);
+        run(second);
+        s.core->Tim_show_stsTimer();
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QVERIFY(s.game.LockOrderFine);
+        // Everything went out once.
+        s.log.clear();
+        s.core->Tim_show_stsTimer();
+        if (!second.contains(u"offline"))
+            QCOMPARE(s.log, QStringList());
+        SetAppType(home.path(), "Tulex");
+    }
+
+    void endConditions_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("gamesPage");
+        const int I = int(TGameState::Idle), R = int(TGameState::Running), P = int(TGameState::Paused);
+        QTest::newRow("met while running") << "start met tick" << I << 1;
+        QTest::newRow("not met") << "start tick" << R << 0;
+        QTest::newRow("met while paused") << "start pause met tick tick" << P << 0;
+        QTest::newRow("after resume") << "start pause met tick pause tick" << I << 1;
+        QTest::newRow("met outside a game") << "met tick" << I << 0;
+    }
+    void endConditions()
+    {
+        // One red player left: "one player" and "one team" are both met.
+        TFakeMainForm form;
+        TSession s;
+        form.CurrGameStatistic = &s.curr;
+        TConditionEndGameList &conditions = s.game.Scenariy->ConditionEndGameList();
+        for (int i = 0; i < conditions.ConditionsCount(); ++i)
+            conditions.GetConditionsByIndex(i)->SetEnabled(false);
+        conditions.GetConditionsByName(cegOnePlayer)->SetEnabled(true);
+        conditions.GetConditionsByName(cegOneCommand)->SetEnabled(true);
+        QFETCH(QString, steps);
+        for (const QString &step : steps.split(u' ')) {
+            if (step == u"start")
+                s.core->BtnStartGameWithSettingClick();
+            else if (step == u"pause")
+                s.core->SpriteButton9Click();
+            else if (step == u"met") {
+                WriteStore(s.curr, "t1:used=1");
+                WriteStore(s.curr, "t1:players=1");
+            } else if (step == u"tick")
+                s.core->Tim_show_stsTimer();
+        }
+        QFETCH(int, state);
+        QCOMPARE(int(s.core->State()), state);
+        QFETCH(int, gamesPage);
+        QCOMPARE(s.view.GamesPageShown, gamesPage);
+        // Only the first met condition is asked: one line of a condition that
+        // worked, and the game's end names its winner.
+        QCOMPARE(form.GameEvents.Lines.size(), gamesPage);
+        QCOMPARE(s.events.Lines, gamesPage ? QStringList{"Победила команда красных"} : QStringList());
+    }
+
+    void statisticTimersGoTogether()
+    {
+        TSession s;
+        QVERIFY(!s.core->StatisticTimersEnabled());
+        s.core->SetStatisticTimersEnabled(true);
+        QVERIFY(s.timers.Timers[1]->Enabled() && s.timers.Timers[2]->Enabled());
+        QVERIFY(s.core->CloseQuery(false));
+        QVERIFY(!s.timers.Timers[1]->Enabled() && !s.timers.Timers[2]->Enabled());
     }
 
     void scenarioChangeKeepsThePlayers()

@@ -435,9 +435,12 @@ bool TMainForm::Initialize()
         tbshtTagers->layout()->addWidget(FTagerPanels);
     }
 
-    // 9. The scene (its notifications go to the scene handler of the
-    // rosters' part).
+    // 9. The scene; its players reach the statistics and the TV output.
     FScene = std::make_unique<TTLXScene>();
+    FScene->OnSceneNotify = [this](TTLXPlayer *ASender, TTypeAction AAction) {
+        if (FCore)
+            FCore->SceneNotifyEvent(ASender, AAction);
+    };
 
     // 10. The control-point, game-station and multi-function device
     // managers.
@@ -512,7 +515,9 @@ bool TMainForm::Initialize()
     LoadAllGameStatistic();
     FAllGameStatisticBox->StartCalcStatistic();
 
-    // 29.-30. Statistics timers on, tagger parameter rows.
+    // 29. The statistics refresh runs from here on; 30. tagger parameter
+    // rows.
+    FCore->SetStatisticTimersEnabled(true);
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
@@ -981,9 +986,23 @@ void TMainForm::FreeManagerDravik()
 }
 
 bool TMainForm::HasPlayerInGame(int APlayerID) { return FCore && FCore->HasPlayerInGame(APlayerID); }
-void TMainForm::ChangePlayerTeamFromPult(int, int) {}
-void TMainForm::CheatingPlayer(int) {}
-void TMainForm::ZombiKillPlayer(int, int) {}
+void TMainForm::ChangePlayerTeamFromPult(int TeamIn, int PlayerID)
+{
+    if (FCore)
+        FCore->ChangePlayerTeamFromPult(TeamIn, PlayerID);
+}
+
+void TMainForm::CheatingPlayer(int PlayerID)
+{
+    if (FCore)
+        FCore->CheatingPlayer(PlayerID);
+}
+
+void TMainForm::ZombiKillPlayer(int AUmerID, int AKillerID)
+{
+    if (FCore)
+        FCore->ZombiKillPlayer(AUmerID, AKillerID);
+}
 void TMainForm::BombExplodeByWiFi(const IDeviceApi &AClient) { ExplodeBombByWiFi(AClient); }
 
 void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
@@ -1420,6 +1439,14 @@ void TMainForm::RefreshAllGameStatistik(bool)
     if (FAllGameStatisticBox)
         FAllGameStatisticBox->RequestChanged();
 }
+
+void TMainForm::InvalidateCurrGameStatistic()
+{
+    if (FCurrGameStatisticBox)
+        FCurrGameStatisticBox->RequestChanged();
+}
+
+void TMainForm::ShowGamesPage() { pgcGeneralCenterControl->setCurrentWidget(tbsScenariyGames); }
 
 void TMainForm::PopupInCommandClick(TTLXCommandType ACommand)
 {

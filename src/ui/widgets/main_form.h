@@ -269,6 +269,8 @@ private:
     void ShowScenariyName(const QString &AText) override;
     void ShowScenariyList(const QStringList &ANames, int AIndex) override;
     void RefreshAllGameStatistik(bool AReset) override;
+    void InvalidateCurrGameStatistic() override;
+    void ShowGamesPage() override;
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
     // Each makes its manager with its adaptors and registers it with the
