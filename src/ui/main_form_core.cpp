@@ -10,6 +10,7 @@
 #include "game/control_statistic_box.h"
 #include "game/engine_play_station.h"
 #include "game/main_form_services.h"
+#include "foundation/version_info.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -727,7 +728,7 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
             D.Rosters->SetTableCommandName(t, name.isEmpty() ? D.Rosters->DefaultCommandName(c) : name);
         }
     }
-    D.Game->SendTVOutGameInfo(*AScenariy);
+    SendTVOutGameInfo();
     RestoreRosterPlayers();
 }
 
@@ -905,13 +906,227 @@ void TMainFormCore::SendTVOutCommandStatistic()
 void TMainFormCore::SendTVOutChatEvent_CaptureCP(const QString &NamePlayerCaptureCP,
                                                  TTvOutEnumCommandType CommandTypePlayerCaptureCP)
 {
-    ITvOutPlayerInfoForChatMessage player = NewTvOutPlayerInfoForChatMessage();
-    player->SetPlayerName(NamePlayerCaptureCP.toUtf8());
-    player->SetPlayerCommand(CommandTypePlayerCaptureCP);
+    SendTVOutChatEvent(cheCaptureCP, NamePlayerCaptureCP, CommandTypePlayerCaptureCP);
+}
+
+void TMainFormCore::SendTVOutChatEvent(TTvOutEnumChatEvent AEvent, const QString &AName1,
+                                       TTvOutEnumCommandType ACommand1, bool ATwoPlayers, const QString &AName2,
+                                       TTvOutEnumCommandType ACommand2)
+{
+    const auto player = [](const QString &AName, TTvOutEnumCommandType ACommand) {
+        ITvOutPlayerInfoForChatMessage p = NewTvOutPlayerInfoForChatMessage();
+        p->SetPlayerName(AName.toUtf8());
+        p->SetPlayerCommand(ACommand);
+        return p;
+    };
     ITvOutEventForChatMessage msg = NewTvOutEventForChatMessage();
-    msg->SetTvoutPlayer1InfoForChat(player);
-    msg->SetChatEvent(cheCaptureCP);
+    msg->SetTvoutPlayer1InfoForChat(player(AName1, ACommand1));
+    msg->SetChatEvent(AEvent);
+    if (ATwoPlayers)
+        msg->SetTvoutPlayer2InfoForChat(player(AName2, ACommand2));
     D.Game->SendTVOut(cmdSendTvOutEventForChat, msg);
+}
+
+// ------------------------------------------------- TV-output full state
+
+namespace {
+
+TTvOutEnumCommandType TvOutColour(int AColour)
+{
+    return AColour >= 0 && AColour <= 3 ? TTvOutEnumCommandType(AColour + 1) : ctUNKNOWN;
+}
+
+TTvOutEnumKtKelmoType TvOutKtKelmoType(TKTKelmoMode AMode)
+{
+    switch (AMode) {
+    case ktkmZahvatNaVremja: return ktktTimeCapture;
+    case ktkmZahvatVistrelami: return ktktCaptureByShot;
+    case ktkmPeretjagivanieKanata: return ktktTugOfWar;
+    case ktkmTrojnojZahvat: return ktktThreePerson;
+    case ktkmPodnjatijaFlaga: return ktktCaptureFlag;
+    default: return TTvOutEnumKtKelmoType(0);
+    }
+}
+
+ITvOutDopInfoMessage DopInfo(int AID, TTvOutEnumDopType AType)
+{
+    ITvOutDopInfoMessage info = NewTvOutDopInfoMessage();
+    info->SetDopId(AID);
+    info->SetDopType(AType);
+    return info;
+}
+
+} // namespace
+
+void TMainFormCore::SendTVOutSettings(TTvoutApi *AClient)
+{
+    int major = 0, minor = 0, release = 0, build = 0;
+    if (!GetProgramVersionNumbers(major, minor, release, build))
+        return;
+    TProfileSettingManager *profile = GetProfileSettingManager();
+    ITvOutSettingsMessage msg = NewTvOutSettingsMessage();
+    msg->SetMajorVer(major);
+    msg->SetMinorVer(minor);
+    msg->SetReleaseVer(release);
+    msg->SetShowTimer(profile->tvout_show_timer());
+    msg->SetTimeAutoChangePlayers(profile->tvout_TimeChanegPlayerBlock());
+    const int lang = profile->fLanguage;
+    msg->SetCurrentLanguage(lang >= 1 && lang <= 6 ? TTvOutEnumLanguageType(lang) : lgRUSSIAN);
+    D.Game->SendTVOut(cmdSendTvOutSettings, msg, AClient);
+}
+
+void TMainFormCore::SendTVOutGameInfo(TTvoutApi *AClient)
+{
+    const std::shared_ptr<TScenariy> scen = GetCurrentScenariy();
+    if (!scen)
+        return;
+    ITvOutGameInfoMessage info = NewTvOutGameInfoMessage();
+    info->SetScenariyName(scen->ScenariyName().toUtf8());
+    if (scen->GetCommandActive(CtRed))
+        info->SetCommandRedName(scen->CommandRedName().toUtf8());
+    if (scen->GetCommandActive(CtBlue))
+        info->SetCommandBlueName(scen->CommandBlueName().toUtf8());
+    if (scen->GetCommandActive(CtYellow))
+        info->SetCommandYellowName(scen->CommandYellowName().toUtf8());
+    if (scen->GetCommandActive(CtGreen))
+        info->SetCommandGreenName(scen->CommandGreenName().toUtf8());
+    D.Game->SendTVOut(cmdSendTvOutGameInfo, info, AClient);
+
+    if (scen->ScenariyKTKelmoActive())
+        for (int n = 1; n <= 4; ++n) {
+            if (!scen->GetScenariyKTKelmoActive(n))
+                continue;
+            ITvOutAddKtKelmoDopMessage msg = NewTvOutAddKtKelmoDopMessage();
+            msg->SetDopInfo(DopInfo(n, dtDopKTKelmo));
+            msg->SetKtkelmoType(TvOutKtKelmoType(scen->KTKelmoParamsList().GetKTKelmoByIndex(n - 1).ActiveKTKelmoMode));
+            D.Game->SendTVOut(cmdSendTvOutAddKtKelmoDop, msg, AClient);
+        }
+    if (scen->ScenariyDravikActive())
+        for (int n = 1; n <= 8; ++n) {
+            const TDravikParams *p = scen->DravikParamsList().GetDravikByID(n);
+            if (!scen->GetScenariyDravikActive(n) || !p || p->ActiveDravikMode != utmBasa)
+                continue;
+            ITvOutAddDravikDopMessage msg = NewTvOutAddDravikDopMessage();
+            msg->SetDopInfo(DopInfo(n, dtDopDravik));
+            msg->SetDravikType(drvtBase);
+            msg->SetBaseCommand(TvOutColour(p->SettingsBazeModeMessage->GetTeamColorOperate()));
+            D.Game->SendTVOut(cmdSendTvOutAddDravikDop, msg, AClient);
+        }
+    if (scen->ScenariyQVActive())
+        for (int n = 1; n <= 8; ++n) {
+            const TQVParams *p = scen->QVParamsList().GetQVByID(n);
+            if (!scen->GetScenariyQVActive(n) || !p)
+                continue;
+            ITvOutAddQvDopMessage msg = NewTvOutAddQvDopMessage();
+            msg->SetDopInfo(DopInfo(n, dtDopQV));
+            if (p->ActiveQVMode == qvmControlPointMode) {
+                msg->SetQvType(qvtControlPoint);
+            } else if (p->ActiveQVMode == qvmBaseMode) {
+                msg->SetQvType(qvtBase);
+                msg->SetBaseCommand(TvOutColour(p->SettingsBaseModeMessage->GetTeamColorOperate()));
+            } else {
+                continue;
+            }
+            D.Game->SendTVOut(cmdSendTvOutAddQvDop, msg, AClient);
+        }
+}
+
+void TMainFormCore::SendTVOutShowLastStatistic(TTvoutApi *AClient)
+{
+    ITvOutShowLastStatisticMessage msg = NewTvOutShowLastStatisticMessage();
+    msg->SetShowing(FShowLastGameStat);
+    D.Game->SendTVOut(cmdSendTvOutShowLastStatistic, msg, AClient);
+}
+
+void TMainFormCore::TVOutServerStatusEvent(const ITVOutApiEx &AClient, TTVOUTManagerAction AManagerAction,
+                                           int AActiveClient)
+{
+    if (AClient && AManagerAction == maAddedClient) {
+        if (SystemEvents)
+            SystemEvents->AddEvent(QStringLiteral("Connected TVOut (DeviceModel: ")
+                                   + QString::fromUtf8(AClient->GetDeviceModel()) + QStringLiteral(", Ver. ")
+                                   + QString::number(AClient->GetMajorVer()) + u'.'
+                                   + QString::number(AClient->GetMinorVer()) + u'.'
+                                   + QString::number(AClient->GetReleaseVer()) + u')');
+        // No change push in between; the timers come back as they were.
+        const bool timers = StatisticTimersEnabled();
+        SetStatisticTimersEnabled(false);
+        TTvoutApi *client = AClient.get();
+        if (D.CurrStatistic)
+            D.CurrStatistic->FlushStatisticCalc();
+        SendTVOutSettings(client);
+        SendTVOutGameInfo(client);
+        {
+            ITvOutStatisticViewMessage view = NewTvOutStatisticViewMessage();
+            view->SetStatisticView(fCurrentTVOutStatisticView);
+            D.Game->SendTVOut(cmdSendTvOutStatisticView, view, client);
+        }
+        SendTVOutShowLastStatistic();
+        {
+            ITvOutTimerMessage timer = NewTvOutTimerMessage();
+            timer->SetCurrentSecond(fCurrentTimerGameSecond);
+            D.Game->SendTVOut(cmdSendTvOutTimer, timer, client);
+        }
+        if (D.CurrStatistic) {
+            TTLXCurrStatisticBox &box = *D.CurrStatistic;
+            for (int id = 1; id <= 127; ++id) {
+                TStatisticPlayersLocker lock(box);
+                if (!box.IsUsedPlayerInStatistic(id))
+                    continue;
+                TTLXPlayerStatisticParamList &l = box.GetPlayerStatisticParamList(id);
+                const auto value = [&](TTLXPlayerStatisticParamType AType) {
+                    return l.GetPlayerStatisticParam(AType).AsInteger();
+                };
+                ITvOutAddPlayerMessage add = NewTvOutAddPlayerMessage();
+                add->SetPlayerId(id);
+                add->SetPlayerName(l.GetPlayerStatisticParam(pspPlayerName).AsString().toUtf8());
+                add->SetCommandType(TvOutCommand(l.GetPlayerStatisticParam(pspCommand).AsCommandType()));
+                D.Game->SendTVOut(cmdSendTvOutAddPlayer, add, client);
+                SendTVOutChangePlayerState(id, D.Game->KitPanelState(id) == AsNoGame ? pcDisable : pcEnabled, client);
+                ITvOutPlayerStatisticMessage stat = NewTvOutPlayerStatisticMessage();
+                stat->SetPlayerId(id);
+                stat->SetScore(value(pspScore));
+                stat->SetGiveDamage(value(pspNanesYrona));
+                stat->SetReceiveDamage(value(pspPolucheniyUron));
+                stat->SetShots(value(pspVistrelovNumber));
+                stat->SetEfficiency(value(pspEffect));
+                stat->SetAccuracy(value(pspAccuracy));
+                stat->SetLife(value(pspOstatokGizney));
+                stat->SetDeaths(value(pspPorageniy));
+                stat->SetRespawns(value(pspVozragdeniy));
+                stat->SetCapturesCp(value(pspZahvatovKT));
+                stat->SetHitInBase(value(pspPopadanijBase));
+                stat->SetFragov(value(pspFragov));
+                D.Game->SendTVOut(cmdSendTvOutPlayerStatistic, stat, client);
+                ITvOutPlayerPlaceMessage place = NewTvOutPlayerPlaceMessage();
+                place->SetPlayerId(id);
+                place->SetPlace(value(pspPlace));
+                D.Game->SendTVOut(cmdSendTvOutPlayerPlace, place, client);
+            }
+            for (int team = CtNone; team <= CtGreen; ++team) {
+                TStatisticCommandsLocker lock(box);
+                TTLXCommandStatisticParamList &l = box.GetCommandStatisticParamList(team);
+                if (!l.GetCommandStatisticParam(cspUsed).AsBoolean())
+                    continue;
+                ITvOutCommandStatisticMessage stat = NewTvOutCommandStatisticMessage();
+                stat->SetCommandType(TvOutCommand(TTLXCommandType(team)));
+                stat->SetScore(l.Int(cspTotalScore));
+                stat->SetCountWinTeam(l.Int(cspKTKelmo_CountWinTeam));
+                stat->SetCountDestroyBase(l.Int(cspCountDestroyBase));
+                D.Game->SendTVOut(cmdSendTvOutCommandStatistic, stat, client);
+                ITvOutCommandPlaceMessage place = NewTvOutCommandPlaceMessage();
+                place->SetCommandType(TvOutCommand(TTLXCommandType(team)));
+                place->SetPlace(l.Int(cspPlace));
+                D.Game->SendTVOut(cmdSendTvOutCommandPlace, place, client);
+            }
+        }
+        SetStatisticTimersEnabled(timers);
+    } else if (AClient && AManagerAction == maDeletedClient && SystemEvents) {
+        SystemEvents->AddEvent(QStringLiteral("Disconnected TVOut (DeviceModel: ")
+                               + QString::fromUtf8(AClient->GetDeviceModel()) + u')');
+    }
+    if (OnActiveTVOutClients)
+        OnActiveTVOutClients(AActiveClient);
 }
 
 // ------------------------------------------------------- scene and kits

@@ -14,6 +14,7 @@
 #include "foundation/types.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_proto.h"
+#include "protocol/tvout_manager.h"
 #include "protocol/tvout_srv.h"
 
 #include <QList>
@@ -350,6 +351,10 @@ public:
     void Tim_show_stsTimer();
     void SendTVOutChatEvent_CaptureCP(const QString &NamePlayerCaptureCP,
                                       TTvOutEnumCommandType CommandTypePlayerCaptureCP);
+    // A chat event with player 1 and, when ATwoPlayers, player 2.
+    void SendTVOutChatEvent(TTvOutEnumChatEvent AEvent, const QString &AName1, TTvOutEnumCommandType ACommand1,
+                            bool ATwoPlayers = false, const QString &AName2 = QString(),
+                            TTvOutEnumCommandType ACommand2 = ctUNKNOWN);
 
     // Statistics refresh of the team headers (the current game).
     void RefreshCurrGameStatistik(bool AReset);
@@ -359,6 +364,20 @@ public:
     void SendTVOutStatisticView();
     void SendTVOutStateGame(TTvOutEnumStateGame AState);
     void SendTVOutChangePlayerState(int APlayerID, TTvOutEnumPlayerState AState, TTvoutApi *AClient = nullptr);
+    // AClient null: every client. Settings need the program's version
+    // numbers; without them nothing is sent.
+    void SendTVOutSettings(TTvoutApi *AClient = nullptr);
+    // The selected scenario's name and teams, then its add-on devices.
+    void SendTVOutGameInfo(TTvoutApi *AClient = nullptr);
+    void SendTVOutShowLastStatistic(TTvoutApi *AClient = nullptr);
+    // CbxShowLastGameStat.
+    void SetShowLastGameStat(bool AValue) { FShowLastGameStat = AValue; }
+    // A client said hello: it gets the whole state; one that left is only
+    // logged. AActiveClient goes to the panel.
+    void TVOutServerStatusEvent(const ITVOutApiEx &AClient, TTVOUTManagerAction AManagerAction, int AActiveClient);
+    std::function<void(int AActiveClient)> OnActiveTVOutClients;
+    // The system-event list; null: none.
+    IEventLog *SystemEvents = nullptr;
 
     // The close path. AAsk: the operator's close, with its question; false
     // for the end of the desktop session. True when the window may close:
@@ -393,6 +412,7 @@ private:
     QList<QPair<int, TTLXCommandType>> FCollectedPlayers;
     TScenariyNameList FScenariyList;
     int FScenariyIndex = -1;
+    bool FShowLastGameStat = false;
 };
 
 } // namespace tlx

@@ -227,7 +227,15 @@ public:
         if (AMsg)
             line += u' ' + AMsg->ToJson(false);
         *Log << line;
+        if (!TV)
+            return;
+        if (AClient)
+            AClient->Connection().SendCmd(ACmdId, AMsg);
+        else
+            TV->AllClients().SendToAll(ACmdId, AMsg);
     }
+    // When set, the commands also go out on this server.
+    TTVOutServer *TV = nullptr;
 
     bool ScenePlayerTeam(int AID, TTLXCommandType &ATeam) override
     {

@@ -8,9 +8,12 @@
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
+#include "foundation/version_info.h"
 #include "game/condition_end_game.h"
 #include "game/control_statistic_box.h"
 #include "game/engine_play_station.h"
+#include "game/additional_device_params.h"
+#include "devsim/tvout_client.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -166,7 +169,8 @@ void WriteStore(TTLXCurrStatisticBox &ABox, const QString &AStep)
         {"life", pspOstatokGizney}, {"respawns", pspVozragdeniy}, {"effect", pspEffect},
         {"captures", pspZahvatovKT}, {"damage", pspNanesYrona}};
     static const QMap<QString, TTLXCommandStatisticParamType> teams = {
-        {"place", cspPlace}, {"score", cspTotalScore}, {"used", cspUsed}, {"players", cspTotalPlayersInGame}};
+        {"place", cspPlace}, {"score", cspTotalScore}, {"used", cspUsed}, {"players", cspTotalPlayersInGame},
+        {"bases", cspCountDestroyBase}};
     if (who.startsWith(u't')) {
         TStatisticCommandsLocker lock(ABox);
         ABox.GetCommandStatisticParam(who.mid(1).toInt(), teams.value(name)).SetAsInteger(value);
@@ -999,6 +1003,139 @@ private slots:
         QVERIFY(!s.timers.Timers[1]->Enabled() && !s.timers.Timers[2]->Enabled());
     }
 
+    void deviceAnnouncements_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("control point, time capture") << "kt" << int(ktkmZahvatNaVremja)
+            << R"(tv TVOutAddKTKelmoDop {"dop_info":{"dop_id":1,"dop_type":1},"ktkelmo_type":1})";
+        QTest::newRow("control point, no mode") << "kt" << int(ktkmNone)
+            << R"(tv TVOutAddKTKelmoDop {"dop_info":{"dop_id":1,"dop_type":1}})";
+        QTest::newRow("multi-function device, base") << "dravik" << int(utmBasa)
+            << R"(tv TVOutAddDravikDop {"dop_info":{"dop_id":1,"dop_type":3},"dravik_type":1,"base_command":3})";
+        QTest::newRow("multi-function device, respawn") << "dravik" << int(utmVozdrogdenie) << "";
+        QTest::newRow("game station, control point") << "qv" << int(qvmControlPointMode)
+            << R"(tv TVOutAddQVDop {"dop_info":{"dop_id":1,"dop_type":2},"qv_type":1})";
+        QTest::newRow("game station, base") << "qv" << int(qvmBaseMode)
+            << R"(tv TVOutAddQVDop {"dop_info":{"dop_id":1,"dop_type":2},"qv_type":2,"base_command":3})";
+        QTest::newRow("game station, bomb") << "qv" << int(qvmBombMode) << "";
+    }
+    void deviceAnnouncements()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, mode);
+        TSession s;
+        std::shared_ptr<TScenariy> scen = s.core->GetCurrentScenariy();
+        if (device == u"kt") {
+            scen->SetScenariyKTKelmoActive(true);
+            scen->SetScenariyKTKelmoActive(1, true);
+            scen->KTKelmoParamsList().GetKTKelmoByIndex(0).ActiveKTKelmoMode = TKTKelmoMode(mode);
+        } else if (device == u"dravik") {
+            scen->SetScenariyDravikActive(true);
+            scen->SetScenariyDravikActive(1, true);
+            scen->DravikParamsList().GetDravikByID(1)->ActiveDravikMode = TDravikMode(mode);
+            scen->DravikParamsList().GetDravikByID(1)->SettingsBazeModeMessage->SetTeamColorOperate(2);
+        } else {
+            scen->SetScenariyQVActive(true);
+            scen->SetScenariyQVActive(1, true);
+            scen->QVParamsList().GetQVByID(1)->ActiveQVMode = TQVMode(mode);
+            scen->QVParamsList().GetQVByID(1)->SettingsBaseModeMessage->SetTeamColorOperate(2);
+        }
+        s.log.clear();
+        s.core->SendTVOutGameInfo();
+        QFETCH(QString, line);
+        QStringList expected{R"(tv TVOutGameInfo {"scenariy_name":"Attack"})"};
+        if (!line.isEmpty())
+            expected << line;
+        QCOMPARE(s.log, expected);
+    }
+
+    void fullPushToAJoiningClient()
+    {
+        TSession s;
+        s.game.Online = {3, 5};
+        s.game.PanelStates[5] = AsNoGame;
+        TTVOutServer server(TTVOutTimings{0, 0});
+        s.game.TV = &server;
+        TFakeEventLog system;
+        s.core->SystemEvents = &system;
+        int active = -1;
+        s.core->OnActiveTVOutClients = [&active](int A) { active = A; };
+        server.OnTVOutServerStatus = [&s](const ITVOutApiEx &AClient, TTVOUTManagerAction AAction, int AActive) {
+            s.core->TVOutServerStatusEvent(AClient, AAction, AActive);
+        };
+        server.SetServerPort(0);
+        server.Start();
+        const uint16_t port = server.Listener().Port();
+
+        // A game running: players 3 (red) and 5 (blue), red ahead.
+        s.Run("start tick*10");
+        for (const char *step : {"3:damage=12", "3:shots=30", "3:place=1", "5:place=2", "t1:used=1",
+                                 "t1:bases=2", "t1:place=1", "t2:used=1", "t2:place=2"})
+            WriteStore(s.curr, QString::fromLatin1(step));
+        {
+            TStatisticPlayersLocker lock(s.curr);
+            s.curr.GetPlayerStatisticParam(3, pspPlayerName).SetAsString(QStringLiteral("Ann"));
+            s.curr.GetPlayerStatisticParam(3, pspCommand).SetAsCommandType(CtRed);
+            s.curr.GetPlayerStatisticParam(5, pspPlayerName).SetAsString(QStringLiteral("Bob"));
+            s.curr.GetPlayerStatisticParam(5, pspCommand).SetAsCommandType(CtBlue);
+        }
+        s.core->Tim_show_stsTimer();
+        s.core->SetStatisticTimersEnabled(true);
+
+        QStringList first;
+        TTvOutClient one({11, "devsim TV", 1, 2, 3}, 1000);
+        one.OnLine = [&first](const QString &L) { first << L; };
+        one.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(first.join(u'\n').contains(u"TVOutCommandPlace(23) {\"command_type\":2"));
+        QCOMPARE(system.Lines, QStringList{"Connected TVOut (DeviceModel: devsim TV, Ver. 1.2.3)"});
+        QCOMPARE(active, 1);
+        QVERIFY(s.core->StatisticTimersEnabled());
+        QStringList got = first.filter(QStringLiteral("recv"));
+        QStringList expected{
+            R"(recv TVOutGameInfo(10) {"scenariy_name":"Attack"})",
+            R"(recv TVOutStatisticView(13) {"statistic_view":1})",
+            R"(recv TVOutShowLastStatistic(14) {})",
+            R"(recv TVOutTimer(3) {"current_second":50})",
+            R"(recv TVOutAddPlayer(5) {"player_id":3,"player_name":"Ann","command_type":1})",
+            R"(recv TVOutChangePlayerState(8) {"player_id":3,"player_state":1})",
+            R"(recv TVOutPlayerStatistic(9) {"player_id":3,"give_damage":12,"shots":30})",
+            R"(recv TVOutPlayerPlace(24) {"player_id":3,"place":1})",
+            R"(recv TVOutAddPlayer(5) {"player_id":5,"player_name":"Bob","command_type":2})",
+            R"(recv TVOutChangePlayerState(8) {"player_id":5,"player_state":2})",
+            R"(recv TVOutPlayerStatistic(9) {"player_id":5})",
+            R"(recv TVOutPlayerPlace(24) {"player_id":5,"place":2})",
+            R"(recv TVOutCommandStatistic(11) {"command_type":1,"count_destroy_base":2})",
+            R"(recv TVOutCommandPlace(23) {"command_type":1,"place":1})",
+            R"(recv TVOutCommandStatistic(11) {"command_type":2})",
+            R"(recv TVOutCommandPlace(23) {"command_type":2,"place":2})"};
+        // No version numbers in this build's program file: no settings.
+        int major = 0, minor = 0, release = 0, build = 0;
+        if (GetProgramVersionNumbers(major, minor, release, build))
+            got.removeFirst();
+        QCOMPARE(got, expected);
+
+        // Then only changes; a second client makes both see the show-last flag.
+        s.core->Tim_show_stsTimer(); // what the calculation derived meanwhile
+        QTest::qWait(50);
+        first.clear();
+        WriteStore(s.curr, "3:shots=31");
+        s.core->Tim_show_stsTimer();
+        QTRY_VERIFY(!first.filter("recv").isEmpty());
+        QCOMPARE(first.filter("recv"), QStringList{R"(recv TVOutPlayerStatistic(9) {"player_id":3,"shots":31})"});
+        first.clear();
+        s.core->SetStatisticTimersEnabled(false);
+        QStringList second;
+        TTvOutClient two({12, "devsim TV", 1, 2, 3}, 1000);
+        two.OnLine = [&second](const QString &L) { second << L; };
+        two.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(second.join(u'\n').contains(u"TVOutCommandPlace(23) {\"command_type\":2"));
+        QTRY_COMPARE(first.filter("recv"), QStringList{"recv TVOutShowLastStatistic(14) {}"});
+        QCOMPARE(active, 2);
+        QVERIFY(!s.core->StatisticTimersEnabled());
+    }
+
     void scenarioChangeKeepsThePlayers()
     {
         // Red, blue to blue, green: blue stays, red is spread at random.
@@ -1021,7 +1158,7 @@ private slots:
         // Every kept player's kit gets its colour again.
         const QStringList colours = s.log.filter(QStringLiteral("colour"));
         QCOMPARE(colours, (QStringList{"colour 3 1", "colour 4 3", "colour 2 1"}));
-        QVERIFY(s.log.contains("tv info Flags"));
+        QVERIFY(s.log.contains(R"(tv TVOutGameInfo {"scenariy_name":"Flags","command_green_name":"Frogs"})"));
         QVERIFY(s.game.LockOrderFine);
     }
 

@@ -39,6 +39,13 @@
 #include "ui/widgets/player_table_control.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSocketNotifier>
@@ -173,6 +180,7 @@ void TMainForm::BuildLayout()
     statisticLayout->setContentsMargins(0, 0, 0, 0);
     statisticLayout->addWidget(statistics);
     pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
+    pages->addTab(BuildTVOutPanel(), QStringLiteral("tbsSettings_OtheSettings"));
 
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
@@ -480,6 +488,22 @@ bool TMainForm::Initialize()
 
     // 17. The TV-output server, not yet listening.
     fTVOutServer = std::make_unique<TTVOutServer>();
+    fTVOutServer->OnTVOutServerStatus = [this](const ITVOutApiEx &AClient, TTVOUTManagerAction AAction, int AActive) {
+        if (FCore)
+            FCore->TVOutServerStatusEvent(AClient, AAction, AActive);
+    };
+    EdtTVOutServerHost->setText(GetLocalIPAddress());
+    {
+        // Showing the profile's values writes none of them back.
+        TProfileSettingManager *profile = GetProfileSettingManager();
+        const QSignalBlocker port(EdtTVOutServerPort);
+        const QSignalBlocker delay(SpCorrectTimeChanegPlayerBlock);
+        EdtTVOutServerPort->setValue(profile->tvout_server_port());
+        CbxTVOUTAutoConnect->setChecked(profile->tvout_auto_connect());
+        CbxTVOutShowTimer->setChecked(profile->tvout_show_timer());
+        SpCorrectTimeChanegPlayerBlock->setValue(profile->tvout_TimeChanegPlayerBlock());
+    }
+    ActTVOutUpdate();
 
     // 18.-20. Access settings tab, chart titles, debug controls.
 
@@ -637,6 +661,7 @@ void TMainForm::TVOUTActive(bool AValue)
     } else {
         fTVOutServer->Stop();
     }
+    ActTVOutUpdate();
 }
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)
@@ -1062,17 +1087,43 @@ TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }
 
 // The TV-output senders go out through the TV-output server once the window
 // owns one; until then there is no client to send to.
-void TMainForm::SendTVOutChangePlayerState_Respawn(int) {}
-void TMainForm::SendTVOutChatEvent_PlayerShotPlayer(const QString &, const QString &, TTvOutEnumCommandType,
-                                                    TTvOutEnumCommandType)
+void TMainForm::SendTVOutChangePlayerState_Respawn(int APlayerID)
 {
+    if (FCore)
+        FCore->SendTVOutChangePlayerState(APlayerID, pcEnabled);
 }
-void TMainForm::SendTVOutChatEvent_PlayerKillPlayer(const QString &, const QString &, TTvOutEnumCommandType,
-                                                    TTvOutEnumCommandType)
+
+void TMainForm::SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
+                                                    TTvOutEnumCommandType CommandTypePlayerHit,
+                                                    TTvOutEnumCommandType CommandTypePlayerTake)
 {
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheShot, NamePlayerHit, CommandTypePlayerHit, true, NamePlayerTake,
+                                  CommandTypePlayerTake);
 }
-void TMainForm::SendTVOutChatEvent_TakeRadiation(const QString &, TTvOutEnumCommandType) {}
-void TMainForm::SendTVOutChatEvent_KillRadiation(const QString &, TTvOutEnumCommandType) {}
+
+void TMainForm::SendTVOutChatEvent_PlayerKillPlayer(const QString &NamePlayerKill, const QString &NamePlayerDeath,
+                                                    TTvOutEnumCommandType CommandTypePlayerKill,
+                                                    TTvOutEnumCommandType CommandTypePlayerDeath)
+{
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheKill, NamePlayerKill, CommandTypePlayerKill, true, NamePlayerDeath,
+                                  CommandTypePlayerDeath);
+}
+
+void TMainForm::SendTVOutChatEvent_TakeRadiation(const QString &NamePlayerTakeRadiation,
+                                                 TTvOutEnumCommandType CommandTypePlayerTakeRadiation)
+{
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheTakeRadiation, NamePlayerTakeRadiation, CommandTypePlayerTakeRadiation);
+}
+
+void TMainForm::SendTVOutChatEvent_KillRadiation(const QString &NamePlayerKillRadiation,
+                                                 TTvOutEnumCommandType CommandTypePlayerKillRadiation)
+{
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheKillRadiation, NamePlayerKillRadiation, CommandTypePlayerKillRadiation);
+}
 
 namespace {
 
@@ -1329,6 +1380,11 @@ void TMainForm::CreateSession()
     deps.CurrStatistic = FCurrGameStatisticBox.get();
     deps.AllStatistic = FAllGameStatisticBox.get();
     FCore = std::make_unique<TMainFormCore>(deps);
+    FCore->SystemEvents = FSystemEventLog.get();
+    FCore->OnActiveTVOutClients = [this](int AActive) {
+        lblActiveClient->setText(u'(' + QString::number(AActive) + u')');
+        ActTVOutUpdate();
+    };
 
     TTLXPlayerTableControlManager *r = FPlayerTableControlManager;
     r->OnPlayerTableEvent = [this](QObject *, int AID, TTLXCommandType ATeam, TTLXPlayerTableAction AAction) {
@@ -1496,6 +1552,101 @@ void TMainForm::InstallSessionEndSignals()
         ::sigaction(SIGTERM, &sa, nullptr);
         ::sigaction(SIGHUP, &sa, nullptr);
     }
+}
+
+// ------------------------------------------------------------ TV output
+
+QWidget *TMainForm::BuildTVOutPanel()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsSettings_OtheSettings"));
+    auto *pageLayout = new QVBoxLayout(page);
+    auto *box = new QGroupBox(QStringLiteral("TV Out server"), page);
+    box->setObjectName(QStringLiteral("pnlTVOutServer"));
+    pageLayout->addWidget(box);
+    pageLayout->addStretch();
+    auto *grid = new QGridLayout(box);
+    const auto named = [](QWidget *W, const char *AName) {
+        W->setObjectName(QString::fromLatin1(AName));
+        return W;
+    };
+    LblTVOutLocalIP = static_cast<QLabel *>(named(new QLabel(QStringLiteral("IP"), box), "LblTVOutLocalIP"));
+    EdtTVOutServerHost = static_cast<QLineEdit *>(named(new QLineEdit(box), "EdtTVOutServerHost"));
+    EdtTVOutServerHost->setReadOnly(true);
+    LblTVOutPort = static_cast<QLabel *>(named(new QLabel(QStringLiteral("Port"), box), "LblTVOutPort"));
+    EdtTVOutServerPort = static_cast<QSpinBox *>(named(new QSpinBox(box), "EdtTVOutServerPort"));
+    EdtTVOutServerPort->setRange(1, 65535);
+    BtnTVOutConnect = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("Connect"), box), "BtnTVOutConnect"));
+    BtnTVOutDisconnect =
+        static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("Disconnect"), box), "BtnTVOutDisconnect"));
+    BtnTVOutTester = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("Tester"), box), "BtnTVOutTester"));
+    CbxTVOUTAutoConnect =
+        static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Авто подключение"), box), "CbxTVOUTAutoConnect"));
+    CbxTVOutShowTimer =
+        static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Показать часы"), box), "CbxTVOutShowTimer"));
+    auto *delayLabel = new QLabel(QStringLiteral("Задержка отображения игроков и доп устройств, сек"), box);
+    SpCorrectTimeChanegPlayerBlock =
+        static_cast<QSpinBox *>(named(new QSpinBox(box), "SpCorrectTimeChanegPlayerBlock"));
+    SpCorrectTimeChanegPlayerBlock->setRange(0, 10);
+    SpCorrectTimeChanegPlayerBlock->setValue(5);
+    lblActiveClient = static_cast<QLabel *>(named(new QLabel(QStringLiteral("(0)"), box), "lblActiveClient"));
+    grid->addWidget(LblTVOutLocalIP, 0, 0);
+    grid->addWidget(EdtTVOutServerHost, 0, 1);
+    grid->addWidget(LblTVOutPort, 1, 0);
+    grid->addWidget(EdtTVOutServerPort, 1, 1);
+    grid->addWidget(BtnTVOutConnect, 2, 0);
+    grid->addWidget(BtnTVOutDisconnect, 2, 1);
+    grid->addWidget(BtnTVOutTester, 2, 2);
+    grid->addWidget(lblActiveClient, 2, 3);
+    grid->addWidget(CbxTVOUTAutoConnect, 3, 0, 1, 2);
+    grid->addWidget(CbxTVOutShowTimer, 4, 0, 1, 2);
+    grid->addWidget(delayLabel, 5, 0, 1, 2);
+    grid->addWidget(SpCorrectTimeChanegPlayerBlock, 5, 2);
+
+    connect(BtnTVOutConnect, &QPushButton::clicked, this, [this] { ActTVOutConnectExecute(); });
+    connect(BtnTVOutDisconnect, &QPushButton::clicked, this, [this] { ActTVOutDisconnectExecute(); });
+    // EdtTVOutServerPortChange: the running server keeps its port until the
+    // next start.
+    connect(EdtTVOutServerPort, &QSpinBox::valueChanged, this,
+            [](int AValue) { GetProfileSettingManager()->Settvout_server_port(AValue); });
+    connect(CbxTVOUTAutoConnect, &QCheckBox::clicked, this, [this](bool AChecked) {
+        GetProfileSettingManager()->Settvout_auto_connect(AChecked);
+        if (AChecked && fTVOutServer && !fTVOutServer->Active())
+            BtnTVOutConnect->click();
+    });
+    connect(CbxTVOutShowTimer, &QCheckBox::clicked, this, [this](bool AChecked) {
+        GetProfileSettingManager()->Settvout_show_timer(AChecked);
+        if (FCore)
+            FCore->SendTVOutSettings();
+    });
+    connect(SpCorrectTimeChanegPlayerBlock, &QSpinBox::valueChanged, this,
+            [](int AValue) { GetProfileSettingManager()->Settvout_TimeChanegPlayerBlock(AValue); });
+    return page;
+}
+
+void TMainForm::ActTVOutConnectExecute() { TVOUTActive(true); }
+void TMainForm::ActTVOutDisconnectExecute() { TVOUTActive(false); }
+
+void TMainForm::ActTVOutUpdate()
+{
+    const bool active = fTVOutServer && fTVOutServer->Active();
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnTVOutConnect, EdtTVOutServerHost, EdtTVOutServerPort,
+                                                       LblTVOutLocalIP, LblTVOutPort})
+        w->setEnabled(!active);
+    BtnTVOutDisconnect->setEnabled(active);
+    BtnTVOutTester->setEnabled(active);
+}
+
+QString TMainForm::GetLocalIPAddress()
+{
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        if (!i.flags().testFlag(QNetworkInterface::IsUp) || i.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return e.ip().toString();
+    }
+    return QStringLiteral("127.0.0.1");
 }
 
 } // namespace tlx

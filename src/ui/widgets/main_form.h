@@ -17,6 +17,10 @@
 #include <memory>
 
 class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+class QPushButton;
+class QLabel;
 class QColor;
 class QComboBox;
 class QLabel;
@@ -175,6 +179,24 @@ public:
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
+    // The TV-output panel of the settings page.
+    QLineEdit *EdtTVOutServerHost = nullptr;
+    QSpinBox *EdtTVOutServerPort = nullptr;
+    QLabel *LblTVOutLocalIP = nullptr;
+    QLabel *LblTVOutPort = nullptr;
+    QPushButton *BtnTVOutConnect = nullptr;
+    QPushButton *BtnTVOutDisconnect = nullptr;
+    QPushButton *BtnTVOutTester = nullptr;
+    QCheckBox *CbxTVOUTAutoConnect = nullptr;
+    QCheckBox *CbxTVOutShowTimer = nullptr;
+    QSpinBox *SpCorrectTimeChanegPlayerBlock = nullptr;
+    QLabel *lblActiveClient = nullptr;
+    void ActTVOutConnectExecute();
+    void ActTVOutDisconnectExecute();
+    // The connect and disconnect actions' update rules.
+    void ActTVOutUpdate();
+    // The first IPv4 address of an interface that is up, not loopback.
+    static QString GetLocalIPAddress();
     void TVOUTActive(bool AValue);
 
     // Reports: the general report of either store and the personal report
@@ -254,6 +276,7 @@ protected:
 private:
     void ApplicationException(const QString &AMessage);
     void BuildLayout();
+    QWidget *BuildTVOutPanel();
     void BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage);
     void CreateSession();
     // IMainFormView
