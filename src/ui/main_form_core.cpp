@@ -1203,6 +1203,16 @@ void TMainFormCore::SendTVOutChangePlayerState(int APlayerID, TTvOutEnumPlayerSt
     D.Game->SendTVOut(cmdSendTvOutChangePlayerState, msg, AClient);
 }
 
+void TMainFormCore::DeviceConnectEvent(const std::function<void()> &AStartInGame)
+{
+    if (!IsGamePlay())
+        return;
+    if (AStartInGame)
+        AStartInGame();
+    if (!ActiveTimerGame())
+        D.Game->SendPauseGameToAll();
+}
+
 void TMainFormCore::ChangePlayerTeamFromPult(int TeamIn, int APlayerID)
 {
     const TTLXCommandType wanted = TeamColorToCommandType(TeamIn);

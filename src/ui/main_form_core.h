@@ -343,6 +343,11 @@ public:
     void CheatingPlayer(int APlayerID);
     void ZombiKillPlayer(int AUmerID, int AKillerID);
     bool CanPopupMenuEnabledEvent() const { return !IsGamePlay(); }
+    // An add-on device said hello (QVConnectEvent, KTKelmoConnectEvent,
+    // DravikConnectEvent): in a game AStartInGame gives it its silent
+    // start, and while the game timer stands every device gets the pause
+    // again.
+    void DeviceConnectEvent(const std::function<void()> &AStartInGame);
 
     // The once-a-second refresh and change push, and the unused 2 s timer;
     // both off until the window's initialisation ends.

@@ -788,6 +788,30 @@ private slots:
         SetAppType(home.path(), "Tulex");
     }
 
+    void addOnDeviceJoins_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("menus");
+        QTest::newRow("outside a game") << "" << QStringList() << true;
+        QTest::newRow("in the countdown") << "cd5 start" << QStringList{"device start", "pause all"} << false;
+        QTest::newRow("running") << "start" << QStringList{"device start"} << false;
+        QTest::newRow("paused") << "start pause" << QStringList{"device start", "pause all"} << false;
+        QTest::newRow("after the game") << "start stop" << QStringList() << true;
+    }
+    void addOnDeviceJoins()
+    {
+        TSession s;
+        QFETCH(QString, setup);
+        s.Run(setup);
+        s.log.clear();
+        s.core->DeviceConnectEvent([&s] { s.log << QStringLiteral("device start"); });
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QFETCH(bool, menus);
+        QCOMPARE(s.core->CanPopupMenuEnabledEvent(), menus);
+    }
+
     void scenePlayersReachStatisticsAndTVOutput_data()
     {
         QTest::addColumn<QString>("steps");

@@ -928,22 +928,17 @@ void TMainForm::AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDevic
         // The scenario editor opens here on the device's page, then the
         // scenario folder is read again; both come with the editor.
     };
-    panel.OnCanPopupMenuEnabled = [this](TOtherDeviceCustomPanel *) { return !IsGamePlay(); };
+    panel.OnCanPopupMenuEnabled = [this](TOtherDeviceCustomPanel *) { return FCore && FCore->CanPopupMenuEnabledEvent(); };
 }
 
 void TMainForm::DeviceConnectEvent(const std::function<void()> &AStartInGame)
 {
-    // A device that connects during a game gets its settings and a silent
-    // start, and, while the game is paused, the pause again.
-    if (!IsGamePlay())
+    if (!FCore)
         return;
-    AStartInGame();
-    if (!ActiveTimerGame()) {
-        try {
-            GetManagerProtoServer()->AllClients().SendPauseGame();
-        } catch (const Exception &e) {
-            GetLogFile()->WriteError(QStringLiteral("PauseGame to all: ") + e.Message());
-        }
+    try {
+        FCore->DeviceConnectEvent(AStartInGame);
+    } catch (const Exception &e) {
+        GetLogFile()->WriteError(QStringLiteral("PauseGame to all: ") + e.Message());
     }
 }
 
