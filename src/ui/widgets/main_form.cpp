@@ -294,6 +294,9 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
 
+    // No statistics refresh while things go.
+    if (FCore)
+        FCore->SetStatisticTimersEnabled(false);
     // The rosters report their rows to the session, which reaches the
     // scene: both go before the scene.
     if (FScenariyManager)
