@@ -1342,6 +1342,16 @@ void TMainForm::BuildSessionPages(QTabWidget *APages, QWidget *AGamesPage)
     CbxAllStatisticCollection = new QCheckBox(lang->Cbx_AllStatisticCollection, controls);
     CbxAllStatisticCollection->setObjectName(QStringLiteral("CbxAllStatisticCollection"));
     c->addWidget(CbxAllStatisticCollection);
+    // Whether the TV output shows the last game's statistics.
+    auto *showLast = new QCheckBox(QStringLiteral("CbxShowLastGameStat"), controls);
+    showLast->setObjectName(QStringLiteral("CbxShowLastGameStat"));
+    c->addWidget(showLast);
+    connect(showLast, &QCheckBox::clicked, this, [this](bool AChecked) {
+        if (!FCore)
+            return;
+        FCore->SetShowLastGameStat(AChecked);
+        FCore->SendTVOutShowLastStatistic();
+    });
     c->addStretch(1);
     if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage))
         splitter->insertWidget(0, controls);
