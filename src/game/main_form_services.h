@@ -37,6 +37,8 @@ public:
     virtual void SetBatteryLevelBandage(int AValue) = 0;
     // The carried flag's device colour 0..3, 4 for none.
     virtual void SetFlagColor(int AValue) = 0;
+    // The cheating mark, shown until the player joins a table again.
+    virtual void ImegeTagerChiting(bool) {}
 };
 
 class ITagerPanels

@@ -123,6 +123,13 @@ public:
     void SetCommandActive(TTLXCommandType ACommandType, bool AValue);
     bool GetScenariyHasCommandVampir(TTLXCommandType ACommandType) const { return FCommandAsVampir.Contains(ACommandType); }
     bool GetScenariyHasCommandZombi(TTLXCommandType ACommandType) const { return FCommandAsZombi.Contains(ACommandType); }
+    void SetScenariyHasCommandZombi(TTLXCommandType ACommandType, bool AValue)
+    {
+        if (AValue)
+            FCommandAsZombi.Include(ACommandType);
+        else
+            FCommandAsZombi.Exclude(ACommandType);
+    }
     // Which devices of a kind take part, by device number.
     bool GetScenariyKTKelmoActive(int AID) const { return FKTKelmoDevices.Contains(AID); }
     void SetScenariyKTKelmoActive(int AID, bool AValue);

@@ -4,10 +4,13 @@
 #include "foundation/log_files.h"
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
+#include "foundation/utils.h"
 #include "game/additional_device_params.h"
 #include "game/condition_end_game.h"
 #include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
 #include "game/main_form_services.h"
+#include "foundation/version_info.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -76,6 +79,22 @@ TTLXSoundType WinnerSound(TTLXCommandType ACommand)
 
 bool IsTeam(TTLXCommandType ACommand) { return ACommand >= CtRed && ACommand <= CtGreen; }
 
+TTvOutEnumCommandType TvOutCommand(TTLXCommandType ACommand)
+{
+    return IsTeam(ACommand) ? TTvOutEnumCommandType(int(ACommand)) : ctUNKNOWN;
+}
+
+QString ScenariyCommandName(const TScenariy &AScenariy, TTLXCommandType ACommand)
+{
+    switch (ACommand) {
+    case CtRed: return AScenariy.CommandRedName();
+    case CtBlue: return AScenariy.CommandBlueName();
+    case CtYellow: return AScenariy.CommandYellowName();
+    case CtGreen: return AScenariy.CommandGreenName();
+    default: return QString();
+    }
+}
+
 class TScenePlayersLocker
 {
 public:
@@ -98,10 +117,15 @@ TMainFormCore::TMainFormCore(const TMainFormCoreDeps &ADeps)
 {
     tmrTimerGame = D.Timers->CreateTimer(GameSecondMs);
     tmrTimerGame->OnTimer = [this] { tmrTimerGameTimer(); };
+    Tim_show_sts = D.Timers->CreateTimer(1000);
+    Tim_show_sts->OnTimer = [this] { Tim_show_stsTimer(); };
+    Tim_show_config = D.Timers->CreateTimer(2000);
 }
 
 TMainFormCore::~TMainFormCore()
 {
+    Tim_show_sts->OnTimer = nullptr;
+    SetStatisticTimersEnabled(false);
     tmrTimerGame->OnTimer = nullptr;
     tmrTimerGame->SetEnabled(false);
 }
@@ -724,7 +748,7 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
             D.Rosters->SetTableCommandName(t, name.isEmpty() ? D.Rosters->DefaultCommandName(c) : name);
         }
     }
-    D.Game->SendTVOutGameInfo(*AScenariy);
+    SendTVOutGameInfo();
     RestoreRosterPlayers();
     D.View->ShowScenariyDescription(s);
 }
@@ -766,6 +790,514 @@ void TMainFormCore::SendTVOutStateGame(TTvOutEnumStateGame AState)
     D.Game->SendTVOutStateGame(AState);
 }
 
+// ------------------------------------------------- per-second refresh
+
+void TMainFormCore::SetStatisticTimersEnabled(bool AValue)
+{
+    Tim_show_sts->SetEnabled(AValue);
+    Tim_show_config->SetEnabled(AValue);
+}
+
+bool TMainFormCore::StatisticTimersEnabled() const { return Tim_show_sts->Enabled(); }
+
+void TMainFormCore::Tim_show_stsTimer()
+{
+    D.View->InvalidateCurrGameStatistic();
+    RefreshCurrGameStatistik(false);
+    SendTVOutPlayerStatistic();
+    SendTVOutCommandStatistic();
+    {
+        TRostersLocker rosters(*D.Rosters);
+        for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+            D.Rosters->RefreshTree(t);
+    }
+    if (!ActiveTimerGame())
+        return;
+    const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
+    if (!scen)
+        return;
+    const TConditionEndGameList &conditions = scen->ConditionEndGameList();
+    for (int i = 0; i < conditions.ConditionsCount(); ++i) {
+        TConditionEndGameCustom *c = conditions.GetConditionsByIndex(i);
+        if (c && c->Enabled() && c->IsExecute()) {
+            EndGame(2);
+            D.View->ShowGamesPage();
+            return;
+        }
+    }
+}
+
+void TMainFormCore::SendTVOutPlayerStatistic()
+{
+    if (!D.CurrStatistic)
+        return;
+    TTLXCurrStatisticBox &box = *D.CurrStatistic;
+    for (int id = 1; id <= 127; ++id) {
+        // An offline kit keeps its changes until it is back.
+        if (!D.Game->KitOnline(id))
+            continue;
+        bool death = false;
+        bool respawn = false;
+        {
+            TStatisticPlayersLocker lock(box);
+            TTLXPlayerStatisticParamList &l = box.GetPlayerStatisticParamList(id);
+            if (l.ChangedInParams()) {
+                const auto changed = [&](TTLXPlayerStatisticParamType AType) {
+                    return l.GetPlayerStatisticParam(AType).ChangedInParam();
+                };
+                const auto value = [&](TTLXPlayerStatisticParamType AType) {
+                    return l.GetPlayerStatisticParam(AType).AsInteger();
+                };
+                ITvOutPlayerStatisticMessage msg = NewTvOutPlayerStatisticMessage();
+                msg->SetPlayerId(value(pspPlayerID));
+                const std::pair<TTLXPlayerStatisticParamType, void (TTvOutPlayerStatisticMessage::*)(int32_t)>
+                    fields[] = {{pspNanesYrona, &TTvOutPlayerStatisticMessage::SetGiveDamage},
+                                {pspPolucheniyUron, &TTvOutPlayerStatisticMessage::SetReceiveDamage},
+                                {pspVistrelovNumber, &TTvOutPlayerStatisticMessage::SetShots},
+                                {pspOstatokGizney, &TTvOutPlayerStatisticMessage::SetLife},
+                                {pspPorageniy, &TTvOutPlayerStatisticMessage::SetDeaths},
+                                {pspVozragdeniy, &TTvOutPlayerStatisticMessage::SetRespawns},
+                                {pspZahvatovKT, &TTvOutPlayerStatisticMessage::SetCapturesCp},
+                                {pspPopadanijBase, &TTvOutPlayerStatisticMessage::SetHitInBase},
+                                {pspScore, &TTvOutPlayerStatisticMessage::SetScore},
+                                {pspAccuracy, &TTvOutPlayerStatisticMessage::SetAccuracy},
+                                {pspFragov, &TTvOutPlayerStatisticMessage::SetFragov}};
+                for (const auto &[type, set] : fields)
+                    if (changed(type))
+                        ((*msg).*set)(value(type));
+                death = changed(pspOstatokGizney) && value(pspOstatokGizney) == 0;
+                respawn = changed(pspVozragdeniy);
+                if (changed(pspZahvatovKT))
+                    SendTVOutChatEvent_CaptureCP(GetProfileSettingManager()->GetPlayerName(id),
+                                                 TTvOutEnumCommandType(TeamColorToTvOutCommandType(D.Game->KitTeamColor(id))));
+                if (changed(pspPlace)) {
+                    const int place = value(pspPlace);
+                    const int before = l.GetPlayerStatisticParam(pspPlace).LastCustomValue().toInt();
+                    if (place == 1 && before > 1)
+                        D.Game->SendPlaySoundToTagger(id, 64);
+                    else if (place > 1 && before == 1)
+                        D.Game->SendPlaySoundToTagger(id, 65);
+                    ITvOutPlayerPlaceMessage placeMsg = NewTvOutPlayerPlaceMessage();
+                    placeMsg->SetPlayerId(value(pspPlayerID));
+                    placeMsg->SetPlace(place);
+                    D.Game->SendTVOut(cmdSendTvOutPlayerPlace, placeMsg);
+                }
+                D.Game->SendTVOut(cmdSendTvOutPlayerStatistic, msg);
+                if (changed(pspScore) || changed(pspPlace))
+                    D.Game->SendScoreAndPlaceToTagger(id, value(pspScore), value(pspPlace));
+                l.ResetChangedInParams();
+            }
+        }
+        if (death || respawn)
+            D.Game->MarkScenePlayer(id, death, respawn);
+    }
+}
+
+void TMainFormCore::SendTVOutCommandStatistic()
+{
+    if (!D.CurrStatistic)
+        return;
+    TTLXCurrStatisticBox &box = *D.CurrStatistic;
+    for (int team = CtNone; team <= CtGreen; ++team) {
+        TStatisticCommandsLocker lock(box);
+        TTLXCommandStatisticParamList &l = box.GetCommandStatisticParamList(team);
+        if (!l.GetCommandStatisticParam(cspUsed).AsBoolean() || !l.ChangedInParams())
+            continue;
+        const auto changed = [&](TTLXCommandStatisticParamType AType) {
+            return l.GetCommandStatisticParam(AType).ChangedInParam();
+        };
+        ITvOutCommandStatisticMessage msg = NewTvOutCommandStatisticMessage();
+        ITvOutCommandPlaceMessage placeMsg = NewTvOutCommandPlaceMessage();
+        msg->SetCommandType(TvOutCommand(TTLXCommandType(team)));
+        placeMsg->SetCommandType(TvOutCommand(TTLXCommandType(team)));
+        if (changed(cspPlace))
+            placeMsg->SetPlace(l.Int(cspPlace));
+        if (changed(cspTotalScore))
+            msg->SetScore(l.Int(cspTotalScore));
+        if (changed(cspKTKelmo_CountWinTeam))
+            msg->SetCountWinTeam(l.Int(cspKTKelmo_CountWinTeam));
+        if (changed(cspCountDestroyBase))
+            msg->SetCountDestroyBase(l.Int(cspCountDestroyBase));
+        D.Game->SendTVOut(cmdSendTvOutCommandStatistic, msg);
+        D.Game->SendTVOut(cmdSendTvOutCommandPlace, placeMsg);
+        l.ResetChangedInParams();
+    }
+}
+
+void TMainFormCore::SendTVOutChatEvent_CaptureCP(const QString &NamePlayerCaptureCP,
+                                                 TTvOutEnumCommandType CommandTypePlayerCaptureCP)
+{
+    SendTVOutChatEvent(cheCaptureCP, NamePlayerCaptureCP, CommandTypePlayerCaptureCP);
+}
+
+void TMainFormCore::SendTVOutChatEvent(TTvOutEnumChatEvent AEvent, const QString &AName1,
+                                       TTvOutEnumCommandType ACommand1, bool ATwoPlayers, const QString &AName2,
+                                       TTvOutEnumCommandType ACommand2)
+{
+    const auto player = [](const QString &AName, TTvOutEnumCommandType ACommand) {
+        ITvOutPlayerInfoForChatMessage p = NewTvOutPlayerInfoForChatMessage();
+        p->SetPlayerName(AName.toUtf8());
+        p->SetPlayerCommand(ACommand);
+        return p;
+    };
+    ITvOutEventForChatMessage msg = NewTvOutEventForChatMessage();
+    msg->SetTvoutPlayer1InfoForChat(player(AName1, ACommand1));
+    msg->SetChatEvent(AEvent);
+    if (ATwoPlayers)
+        msg->SetTvoutPlayer2InfoForChat(player(AName2, ACommand2));
+    D.Game->SendTVOut(cmdSendTvOutEventForChat, msg);
+}
+
+// ------------------------------------------------- TV-output full state
+
+namespace {
+
+TTvOutEnumCommandType TvOutColour(int AColour)
+{
+    return AColour >= 0 && AColour <= 3 ? TTvOutEnumCommandType(AColour + 1) : ctUNKNOWN;
+}
+
+TTvOutEnumKtKelmoType TvOutKtKelmoType(TKTKelmoMode AMode)
+{
+    switch (AMode) {
+    case ktkmZahvatNaVremja: return ktktTimeCapture;
+    case ktkmZahvatVistrelami: return ktktCaptureByShot;
+    case ktkmPeretjagivanieKanata: return ktktTugOfWar;
+    case ktkmTrojnojZahvat: return ktktThreePerson;
+    case ktkmPodnjatijaFlaga: return ktktCaptureFlag;
+    default: return TTvOutEnumKtKelmoType(0);
+    }
+}
+
+ITvOutDopInfoMessage DopInfo(int AID, TTvOutEnumDopType AType)
+{
+    ITvOutDopInfoMessage info = NewTvOutDopInfoMessage();
+    info->SetDopId(AID);
+    info->SetDopType(AType);
+    return info;
+}
+
+} // namespace
+
+void TMainFormCore::SendTVOutSettings(TTvoutApi *AClient)
+{
+    int major = 0, minor = 0, release = 0, build = 0;
+    if (!GetProgramVersionNumbers(major, minor, release, build))
+        return;
+    TProfileSettingManager *profile = GetProfileSettingManager();
+    ITvOutSettingsMessage msg = NewTvOutSettingsMessage();
+    msg->SetMajorVer(major);
+    msg->SetMinorVer(minor);
+    msg->SetReleaseVer(release);
+    msg->SetShowTimer(profile->tvout_show_timer());
+    msg->SetTimeAutoChangePlayers(profile->tvout_TimeChanegPlayerBlock());
+    const int lang = profile->fLanguage;
+    msg->SetCurrentLanguage(lang >= 1 && lang <= 6 ? TTvOutEnumLanguageType(lang) : lgRUSSIAN);
+    D.Game->SendTVOut(cmdSendTvOutSettings, msg, AClient);
+}
+
+void TMainFormCore::SendTVOutGameInfo(TTvoutApi *AClient)
+{
+    const std::shared_ptr<TScenariy> scen = GetCurrentScenariy();
+    if (!scen)
+        return;
+    ITvOutGameInfoMessage info = NewTvOutGameInfoMessage();
+    info->SetScenariyName(scen->ScenariyName().toUtf8());
+    if (scen->GetCommandActive(CtRed))
+        info->SetCommandRedName(scen->CommandRedName().toUtf8());
+    if (scen->GetCommandActive(CtBlue))
+        info->SetCommandBlueName(scen->CommandBlueName().toUtf8());
+    if (scen->GetCommandActive(CtYellow))
+        info->SetCommandYellowName(scen->CommandYellowName().toUtf8());
+    if (scen->GetCommandActive(CtGreen))
+        info->SetCommandGreenName(scen->CommandGreenName().toUtf8());
+    D.Game->SendTVOut(cmdSendTvOutGameInfo, info, AClient);
+
+    if (scen->ScenariyKTKelmoActive())
+        for (int n = 1; n <= 4; ++n) {
+            if (!scen->GetScenariyKTKelmoActive(n))
+                continue;
+            ITvOutAddKtKelmoDopMessage msg = NewTvOutAddKtKelmoDopMessage();
+            msg->SetDopInfo(DopInfo(n, dtDopKTKelmo));
+            msg->SetKtkelmoType(TvOutKtKelmoType(scen->KTKelmoParamsList().GetKTKelmoByIndex(n - 1).ActiveKTKelmoMode));
+            D.Game->SendTVOut(cmdSendTvOutAddKtKelmoDop, msg, AClient);
+        }
+    if (scen->ScenariyDravikActive())
+        for (int n = 1; n <= 8; ++n) {
+            const TDravikParams *p = scen->DravikParamsList().GetDravikByID(n);
+            if (!scen->GetScenariyDravikActive(n) || !p || p->ActiveDravikMode != utmBasa)
+                continue;
+            ITvOutAddDravikDopMessage msg = NewTvOutAddDravikDopMessage();
+            msg->SetDopInfo(DopInfo(n, dtDopDravik));
+            msg->SetDravikType(drvtBase);
+            msg->SetBaseCommand(TvOutColour(p->SettingsBazeModeMessage->GetTeamColorOperate()));
+            D.Game->SendTVOut(cmdSendTvOutAddDravikDop, msg, AClient);
+        }
+    if (scen->ScenariyQVActive())
+        for (int n = 1; n <= 8; ++n) {
+            const TQVParams *p = scen->QVParamsList().GetQVByID(n);
+            if (!scen->GetScenariyQVActive(n) || !p)
+                continue;
+            ITvOutAddQvDopMessage msg = NewTvOutAddQvDopMessage();
+            msg->SetDopInfo(DopInfo(n, dtDopQV));
+            if (p->ActiveQVMode == qvmControlPointMode) {
+                msg->SetQvType(qvtControlPoint);
+            } else if (p->ActiveQVMode == qvmBaseMode) {
+                msg->SetQvType(qvtBase);
+                msg->SetBaseCommand(TvOutColour(p->SettingsBaseModeMessage->GetTeamColorOperate()));
+            } else {
+                continue;
+            }
+            D.Game->SendTVOut(cmdSendTvOutAddQvDop, msg, AClient);
+        }
+}
+
+void TMainFormCore::SendTVOutShowLastStatistic(TTvoutApi *AClient)
+{
+    ITvOutShowLastStatisticMessage msg = NewTvOutShowLastStatisticMessage();
+    msg->SetShowing(FShowLastGameStat);
+    D.Game->SendTVOut(cmdSendTvOutShowLastStatistic, msg, AClient);
+}
+
+void TMainFormCore::TVOutServerStatusEvent(const ITVOutApiEx &AClient, TTVOUTManagerAction AManagerAction,
+                                           int AActiveClient)
+{
+    if (AClient && AManagerAction == maAddedClient) {
+        if (SystemEvents)
+            SystemEvents->AddEvent(QStringLiteral("Connected TVOut (DeviceModel: ")
+                                   + QString::fromUtf8(AClient->GetDeviceModel()) + QStringLiteral(", Ver. ")
+                                   + QString::number(AClient->GetMajorVer()) + u'.'
+                                   + QString::number(AClient->GetMinorVer()) + u'.'
+                                   + QString::number(AClient->GetReleaseVer()) + u')');
+        // No change push in between; the timers come back as they were.
+        const bool timers = StatisticTimersEnabled();
+        SetStatisticTimersEnabled(false);
+        TTvoutApi *client = AClient.get();
+        if (D.CurrStatistic)
+            D.CurrStatistic->FlushStatisticCalc();
+        SendTVOutSettings(client);
+        SendTVOutGameInfo(client);
+        {
+            ITvOutStatisticViewMessage view = NewTvOutStatisticViewMessage();
+            view->SetStatisticView(fCurrentTVOutStatisticView);
+            D.Game->SendTVOut(cmdSendTvOutStatisticView, view, client);
+        }
+        SendTVOutShowLastStatistic();
+        {
+            ITvOutTimerMessage timer = NewTvOutTimerMessage();
+            timer->SetCurrentSecond(fCurrentTimerGameSecond);
+            D.Game->SendTVOut(cmdSendTvOutTimer, timer, client);
+        }
+        if (D.CurrStatistic) {
+            TTLXCurrStatisticBox &box = *D.CurrStatistic;
+            for (int id = 1; id <= 127; ++id) {
+                TStatisticPlayersLocker lock(box);
+                if (!box.IsUsedPlayerInStatistic(id))
+                    continue;
+                TTLXPlayerStatisticParamList &l = box.GetPlayerStatisticParamList(id);
+                const auto value = [&](TTLXPlayerStatisticParamType AType) {
+                    return l.GetPlayerStatisticParam(AType).AsInteger();
+                };
+                ITvOutAddPlayerMessage add = NewTvOutAddPlayerMessage();
+                add->SetPlayerId(id);
+                add->SetPlayerName(l.GetPlayerStatisticParam(pspPlayerName).AsString().toUtf8());
+                add->SetCommandType(TvOutCommand(l.GetPlayerStatisticParam(pspCommand).AsCommandType()));
+                D.Game->SendTVOut(cmdSendTvOutAddPlayer, add, client);
+                SendTVOutChangePlayerState(id, D.Game->KitPanelState(id) == AsNoGame ? pcDisable : pcEnabled, client);
+                ITvOutPlayerStatisticMessage stat = NewTvOutPlayerStatisticMessage();
+                stat->SetPlayerId(id);
+                stat->SetScore(value(pspScore));
+                stat->SetGiveDamage(value(pspNanesYrona));
+                stat->SetReceiveDamage(value(pspPolucheniyUron));
+                stat->SetShots(value(pspVistrelovNumber));
+                stat->SetEfficiency(value(pspEffect));
+                stat->SetAccuracy(value(pspAccuracy));
+                stat->SetLife(value(pspOstatokGizney));
+                stat->SetDeaths(value(pspPorageniy));
+                stat->SetRespawns(value(pspVozragdeniy));
+                stat->SetCapturesCp(value(pspZahvatovKT));
+                stat->SetHitInBase(value(pspPopadanijBase));
+                stat->SetFragov(value(pspFragov));
+                D.Game->SendTVOut(cmdSendTvOutPlayerStatistic, stat, client);
+                ITvOutPlayerPlaceMessage place = NewTvOutPlayerPlaceMessage();
+                place->SetPlayerId(id);
+                place->SetPlace(value(pspPlace));
+                D.Game->SendTVOut(cmdSendTvOutPlayerPlace, place, client);
+            }
+            for (int team = CtNone; team <= CtGreen; ++team) {
+                TStatisticCommandsLocker lock(box);
+                TTLXCommandStatisticParamList &l = box.GetCommandStatisticParamList(team);
+                if (!l.GetCommandStatisticParam(cspUsed).AsBoolean())
+                    continue;
+                ITvOutCommandStatisticMessage stat = NewTvOutCommandStatisticMessage();
+                stat->SetCommandType(TvOutCommand(TTLXCommandType(team)));
+                stat->SetScore(l.Int(cspTotalScore));
+                stat->SetCountWinTeam(l.Int(cspKTKelmo_CountWinTeam));
+                stat->SetCountDestroyBase(l.Int(cspCountDestroyBase));
+                D.Game->SendTVOut(cmdSendTvOutCommandStatistic, stat, client);
+                ITvOutCommandPlaceMessage place = NewTvOutCommandPlaceMessage();
+                place->SetCommandType(TvOutCommand(TTLXCommandType(team)));
+                place->SetPlace(l.Int(cspPlace));
+                D.Game->SendTVOut(cmdSendTvOutCommandPlace, place, client);
+            }
+        }
+        SetStatisticTimersEnabled(timers);
+    } else if (AClient && AManagerAction == maDeletedClient && SystemEvents) {
+        SystemEvents->AddEvent(QStringLiteral("Disconnected TVOut (DeviceModel: ")
+                               + QString::fromUtf8(AClient->GetDeviceModel()) + u')');
+    }
+    if (OnActiveTVOutClients)
+        OnActiveTVOutClients(AActiveClient);
+}
+
+// ------------------------------------------------------- scene and kits
+
+void TMainFormCore::SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction)
+{
+    if (!Sender || Sender->PlayerID() < 1 || Sender->PlayerID() > 127)
+        return;
+    const int id = Sender->PlayerID();
+    const TTLXCommandType team = Sender->CommandType();
+    const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
+    const auto writeNames = [&](bool AScenariyName) {
+        if (!D.CurrStatistic)
+            return;
+        TStatisticPlayersLocker lock(*D.CurrStatistic);
+        D.CurrStatistic->GetPlayerStatisticParam(id, pspPlayerName).SetAsString(Sender->Name());
+        if (AScenariyName && scen)
+            D.CurrStatistic->GetPlayerStatisticParam(id, pspScenariyName).SetAsString(scen->ScenariyName());
+        D.CurrStatistic->GetPlayerStatisticParam(id, pspCommand).SetAsCommandType(team);
+        if (IsTeam(team) && scen)
+            D.CurrStatistic->GetPlayerStatisticParam(id, pspCommandName).SetAsString(ScenariyCommandName(*scen, team));
+    };
+    switch (AAction) {
+    case taAddItem: {
+        if (D.CurrStatistic)
+            D.CurrStatistic->AddPlayerToStatistic(id);
+        writeNames(true);
+        RefreshCurrGameStatistik(false);
+        ITvOutAddPlayerMessage msg = NewTvOutAddPlayerMessage();
+        msg->SetPlayerId(id);
+        msg->SetPlayerName(Sender->Name().toUtf8());
+        msg->SetCommandType(TvOutCommand(team));
+        D.Game->SendTVOut(cmdSendTvOutAddPlayer, msg);
+        break;
+    }
+    case taChangeItem: {
+        writeNames(false);
+        RefreshCurrGameStatistik(false);
+        if (Sender->IsPlayerEvent(tpeChangeCommand)) {
+            Sender->ExcludePlayerEvent(tpeChangeCommand);
+            ITvOutChangePlayerCommandMessage msg = NewTvOutChangePlayerCommandMessage();
+            msg->SetPlayerId(id);
+            msg->SetCommandType(TvOutCommand(team));
+            D.Game->SendTVOut(cmdSendTvOutChangePlayerCommand, msg);
+        }
+        // Death first: a player dead and back within one second ends up
+        // shown enabled.
+        for (const auto &[event, state] : {std::pair{tpePlayerDeath, pcDisable}, std::pair{tpePlayerRespawn, pcEnabled}}) {
+            if (!Sender->IsPlayerEvent(event))
+                continue;
+            Sender->ExcludePlayerEvent(event);
+            SendTVOutChangePlayerState(id, state);
+        }
+        break;
+    }
+    case taDeleteItem: {
+        if (D.CurrStatistic)
+            D.CurrStatistic->RemovePlayerFromStatistic(id);
+        RefreshCurrGameStatistik(false);
+        ITvOutDeletePlayerMessage msg = NewTvOutDeletePlayerMessage();
+        msg->SetPlayerId(id);
+        D.Game->SendTVOut(cmdSendTvOutDeletePlayer, msg);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TMainFormCore::SendTVOutChangePlayerState(int APlayerID, TTvOutEnumPlayerState AState, TTvoutApi *AClient)
+{
+    ITvOutChangePlayerStateMessage msg = NewTvOutChangePlayerStateMessage();
+    msg->SetPlayerId(APlayerID);
+    msg->SetPlayerState(AState);
+    D.Game->SendTVOut(cmdSendTvOutChangePlayerState, msg, AClient);
+}
+
+void TMainFormCore::DeviceConnectEvent(const std::function<void()> &AStartInGame)
+{
+    if (!IsGamePlay())
+        return;
+    if (AStartInGame)
+        AStartInGame();
+    if (!ActiveTimerGame())
+        D.Game->SendPauseGameToAll();
+}
+
+void TMainFormCore::ChangePlayerTeamFromPult(int TeamIn, int APlayerID)
+{
+    const TTLXCommandType wanted = TeamColorToCommandType(TeamIn);
+    UnderLocks([&] {
+        IPlayerTableRosters &r = *D.Rosters;
+        for (int t = 0; t < r.PlayerTableControlCount(); ++t) {
+            if (!r.IsExistsPlayerInTable(t, APlayerID))
+                continue;
+            int target = -1;
+            for (int u = 0; u < r.PlayerTableControlCount() && target < 0; ++u)
+                if (r.TableCommandType(u) == wanted)
+                    target = u;
+            if (target >= 0) {
+                r.RemovePlayerRow(t, APlayerID);
+                r.AddPlayerToTable(target, APlayerID);
+                return;
+            }
+            // No table of that team: the player leaves the game.
+            r.DeletePlayerFromTable(t, APlayerID);
+        }
+    });
+}
+
+void TMainFormCore::CheatingPlayer(int APlayerID)
+{
+    UnderLocks([&] {
+        IPlayerTableRosters &r = *D.Rosters;
+        for (int t = 0; t < r.PlayerTableControlCount(); ++t) {
+            if (!r.IsExistsPlayerInTable(t, APlayerID))
+                continue;
+            r.RemovePlayerRow(t, APlayerID);
+            D.Game->ShowKitCheating(APlayerID);
+            D.Game->DeleteScenePlayer(APlayerID);
+        }
+    });
+}
+
+void TMainFormCore::ZombiKillPlayer(int AUmerID, int AKillerID)
+{
+    if (GetAppSettingManager()->AppType() != AptTulex)
+        return;
+    TScenePlayersLocker scene(*D.Game);
+    const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
+    TTLXCommandType killerTeam = CtNone;
+    if (!scen || !scen->CanScenariyZombi() || !D.Game->ScenePlayerTeam(AKillerID, killerTeam)
+        || !scen->GetScenariyHasCommandZombi(killerTeam))
+        return;
+    bool removed = false;
+    {
+        TRostersLocker rosters(*D.Rosters);
+        for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+            while (D.Rosters->RemovePlayerRow(t, AUmerID))
+                removed = true;
+    }
+    if (!removed)
+        return;
+    for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
+        if (D.Rosters->TableCommandType(t) == killerTeam) {
+            D.Rosters->AddPlayerToTable(t, AUmerID);
+            break;
+        }
+    D.Game->SendRespawnToTagger(AUmerID);
+}
+
 // ----------------------------------------------------------------- close
 
 bool TMainFormCore::CloseQuery(bool AAsk)
@@ -777,6 +1309,7 @@ bool TMainFormCore::CloseQuery(bool AAsk)
     if (BilStartIgra())
         EndGame(0);
     tmrTimerGame->SetEnabled(false);
+    SetStatisticTimersEnabled(false);
     return true;
 }
 

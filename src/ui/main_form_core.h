@@ -9,10 +9,13 @@
 // whole session against fakes. GUI thread only; nothing here is locked
 // except the rosters and the scene's player list, always scene first.
 
+#include "foundation/item_list.h"
 #include "foundation/sound_tree_control.h"
 #include "foundation/types.h"
 #include "game/scenariy_manager.h"
 #include "protocol/tvout_proto.h"
+#include "protocol/tvout_manager.h"
+#include "protocol/tvout_srv.h"
 
 #include <QList>
 #include <QString>
@@ -24,8 +27,18 @@
 namespace tlx {
 
 class IEventLog;
+class TTLXPlayer;
 class TTLXCurrStatisticBox;
 class TTLXAllStatisticBox;
+
+// The TV-output commands by their number on the wire (cmdSendTvOutTimer...).
+enum TTVOutCommand : uint32_t {
+#define TLX_TVOUT_CMD(Id, Name, Op, ...) cmd##Op = Id,
+#define TLX_TVOUT_CMD_EMPTY(Id, Name, Op) cmd##Op = Id,
+    TLX_TVOUT_SEND_COMMANDS(TLX_TVOUT_CMD, TLX_TVOUT_CMD_EMPTY)
+#undef TLX_TVOUT_CMD
+#undef TLX_TVOUT_CMD_EMPTY
+};
 
 // One periodic timer of the session. The source decides what a period is,
 // so a test can tick by hand and the end-to-end test can run a game second
@@ -70,6 +83,10 @@ public:
     // The scenario combo: the names in order and the selected line.
     virtual void ShowScenariyList(const QStringList &ANames, int AIndex) = 0;
     virtual void RefreshAllGameStatistik(bool AReset) = 0;
+    // The current-game statistics view repaints.
+    virtual void InvalidateCurrGameStatistic() = 0;
+    // The games page comes to the front (BtnLeftPanel_Games).
+    virtual void ShowGamesPage() = 0;
 };
 
 // The team tables, as the session uses them; TTLXPlayerTableControlManager
@@ -213,6 +230,22 @@ public:
     virtual void SendTVOutTimer(int ASecond) = 0;
     virtual void SendTVOutChangePlayerName(int APlayerID, const QString &AName) = 0;
     virtual void SendTVOutGameInfo(const TScenariy &AScenariy) = 0;
+    // Any command with its message (null: none); AClient null: every
+    // client. A failed send is dropped.
+    virtual void SendTVOut(uint32_t ACmdId, const IMessage &AMsg, TTvoutApi *AClient = nullptr) = 0;
+
+    // The team of a scene player; false when the scene has no such player.
+    virtual bool ScenePlayerTeam(int APlayerID, TTLXCommandType &ATeam) = 0;
+    // The cheating mark on the kit's panel.
+    virtual void ShowKitCheating(int AID) = 0;
+    virtual void SendRespawnToTagger(int AID) = 0;
+    // Sent only in AptNoTulex, as the routine does.
+    virtual void SendPlaySoundToTagger(int AID, int ASound) = 0;
+    // The team colour 0..3 of the kit's tagger settings.
+    virtual int KitTeamColor(int AID) = 0;
+    // A scene player that died or respawned: its pending change and events,
+    // then the scene's report (NeedActions). No such player: nothing.
+    virtual void MarkScenePlayer(int APlayerID, bool ADeath, bool ARespawn) = 0;
 };
 
 // The session's state; the flags of the services follow from it.
@@ -305,6 +338,30 @@ public:
     std::shared_ptr<TScenariy> GetCurrentScenariy() const;
     void SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy);
 
+    // Scene and kit events.
+    void SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction);
+    void ChangePlayerTeamFromPult(int TeamIn, int APlayerID);
+    void CheatingPlayer(int APlayerID);
+    void ZombiKillPlayer(int AUmerID, int AKillerID);
+    bool CanPopupMenuEnabledEvent() const { return !IsGamePlay(); }
+    // An add-on device said hello (QVConnectEvent, KTKelmoConnectEvent,
+    // DravikConnectEvent): in a game AStartInGame gives it its silent
+    // start, and while the game timer stands every device gets the pause
+    // again.
+    void DeviceConnectEvent(const std::function<void()> &AStartInGame);
+
+    // The once-a-second refresh and change push, and the unused 2 s timer;
+    // both off until the window's initialisation ends.
+    void SetStatisticTimersEnabled(bool AValue);
+    bool StatisticTimersEnabled() const;
+    void Tim_show_stsTimer();
+    void SendTVOutChatEvent_CaptureCP(const QString &NamePlayerCaptureCP,
+                                      TTvOutEnumCommandType CommandTypePlayerCaptureCP);
+    // A chat event with player 1 and, when ATwoPlayers, player 2.
+    void SendTVOutChatEvent(TTvOutEnumChatEvent AEvent, const QString &AName1, TTvOutEnumCommandType ACommand1,
+                            bool ATwoPlayers = false, const QString &AName2 = QString(),
+                            TTvOutEnumCommandType ACommand2 = ctUNKNOWN);
+
     // Statistics refresh of the team headers (the current game).
     void RefreshCurrGameStatistik(bool AReset);
 
@@ -312,6 +369,21 @@ public:
     void SetTVOutStatisticView(TTvOutEnumStatisticView AView) { fCurrentTVOutStatisticView = AView; }
     void SendTVOutStatisticView();
     void SendTVOutStateGame(TTvOutEnumStateGame AState);
+    void SendTVOutChangePlayerState(int APlayerID, TTvOutEnumPlayerState AState, TTvoutApi *AClient = nullptr);
+    // AClient null: every client. Settings need the program's version
+    // numbers; without them nothing is sent.
+    void SendTVOutSettings(TTvoutApi *AClient = nullptr);
+    // The selected scenario's name and teams, then its add-on devices.
+    void SendTVOutGameInfo(TTvoutApi *AClient = nullptr);
+    void SendTVOutShowLastStatistic(TTvoutApi *AClient = nullptr);
+    // CbxShowLastGameStat.
+    void SetShowLastGameStat(bool AValue) { FShowLastGameStat = AValue; }
+    // A client said hello: it gets the whole state; one that left is only
+    // logged. AActiveClient goes to the panel.
+    void TVOutServerStatusEvent(const ITVOutApiEx &AClient, TTVOUTManagerAction AManagerAction, int AActiveClient);
+    std::function<void(int AActiveClient)> OnActiveTVOutClients;
+    // The system-event list; null: none.
+    IEventLog *SystemEvents = nullptr;
 
     // The close path. AAsk: the operator's close, with its question; false
     // for the end of the desktop session. True when the window may close:
@@ -321,6 +393,8 @@ public:
 
 private:
     void SetState(TGameState AState);
+    void SendTVOutPlayerStatistic();
+    void SendTVOutCommandStatistic();
     void StartGame(TTLXTypeStartGame AType);
     void RunningStep();
     void ShowTimerGame();
@@ -339,9 +413,12 @@ private:
     TTLXTypeStartGame FTypeStartGame = TsgWithSetting;
     TTvOutEnumStatisticView fCurrentTVOutStatisticView = stTile;
     std::unique_ptr<IGameTimer> tmrTimerGame;
+    std::unique_ptr<IGameTimer> Tim_show_sts;
+    std::unique_ptr<IGameTimer> Tim_show_config;
     QList<QPair<int, TTLXCommandType>> FCollectedPlayers;
     TScenariyNameList FScenariyList;
     int FScenariyIndex = -1;
+    bool FShowLastGameStat = false;
 };
 
 } // namespace tlx

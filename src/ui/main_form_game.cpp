@@ -1,5 +1,6 @@
 #include "ui/main_form_game.h"
 
+#include "foundation/exception.h"
 #include "game/dravik_adaptor.h"
 #include "game/engine_play_station.h"
 #include "game/ktkelmo_adaptor.h"
@@ -9,6 +10,8 @@
 #include "game/tagger_commands.h"
 #include "protocol/manager_proto_server.h"
 #include "protocol/tvout_manager.h"
+
+#include <QScopeGuard>
 
 namespace tlx {
 
@@ -277,6 +280,66 @@ void TMainFormGame::SendTVOutGameInfo(const TScenariy &AScenariy)
     if (AScenariy.GetCommandActive(CtGreen))
         msg->SetCommandGreenName(AScenariy.CommandGreenName().toUtf8());
     tv->AllClients().SendTvOutGameInfo(msg);
+}
+
+void TMainFormGame::SendTVOut(uint32_t ACmdId, const IMessage &AMsg, TTvoutApi *AClient)
+{
+    TTVOutServer *tv = FTVOutServer();
+    if (!tv)
+        return;
+    try {
+        if (AClient)
+            AClient->Connection().SendCmd(ACmdId, AMsg);
+        else
+            tv->AllClients().SendToAll(ACmdId, AMsg);
+    } catch (const Exception &) {
+        // A client that cannot take the command is dropped by its group.
+    }
+}
+
+bool TMainFormGame::ScenePlayerTeam(int APlayerID, TTLXCommandType &ATeam)
+{
+    TTLXScene *scene = FForm.Scene();
+    TTLXPlayer *player = nullptr;
+    if (!scene || !scene->PlayerList()->GetPlayer(APlayerID, player) || !player)
+        return false;
+    ATeam = player->CommandType();
+    return true;
+}
+
+void TMainFormGame::ShowKitCheating(int AID)
+{
+    if (ITagerPanels *panels = FForm.TagerPanels())
+        if (ITagerPanel *panel = panels->GetTagerPanel(AID))
+            panel->ImegeTagerChiting(true);
+}
+
+void TMainFormGame::SendRespawnToTagger(int AID) { tlx::SendRespawnToTagger(AID); }
+void TMainFormGame::SendPlaySoundToTagger(int AID, int ASound) { tlx::SendPlaySoundToTagger(AID, std::uint8_t(ASound)); }
+
+int TMainFormGame::KitTeamColor(int AID)
+{
+    TTLXTagerComplect *kit = Kit(AID);
+    return kit && kit->TaggerSettings() ? kit->TaggerSettings()->GetTeamColor() : 0;
+}
+
+void TMainFormGame::MarkScenePlayer(int APlayerID, bool ADeath, bool ARespawn)
+{
+    TTLXScene *scene = FForm.Scene();
+    if (!scene)
+        return;
+    TTLXPlayerList &players = *scene->PlayerList();
+    players.LockList();
+    const auto unlock = qScopeGuard([&players] { players.UnlockList(); });
+    TTLXPlayer *player = nullptr;
+    if (!players.GetPlayer(APlayerID, player) || !player)
+        return;
+    player->SetLastAction(taChangeItem);
+    if (ADeath)
+        player->IncludePlayerEvent(tpePlayerDeath);
+    if (ARespawn)
+        player->IncludePlayerEvent(tpePlayerRespawn);
+    player->NeedActions();
 }
 
 } // namespace tlx

@@ -70,6 +70,14 @@ public:
     void SendTVOutTimer(int ASecond) override;
     void SendTVOutChangePlayerName(int APlayerID, const QString &AName) override;
     void SendTVOutGameInfo(const TScenariy &AScenariy) override;
+    void SendTVOut(uint32_t ACmdId, const IMessage &AMsg, TTvoutApi *AClient) override;
+
+    bool ScenePlayerTeam(int APlayerID, TTLXCommandType &ATeam) override;
+    void ShowKitCheating(int AID) override;
+    void SendRespawnToTagger(int AID) override;
+    void SendPlaySoundToTagger(int AID, int ASound) override;
+    int KitTeamColor(int AID) override;
+    void MarkScenePlayer(int APlayerID, bool ADeath, bool ARespawn) override;
 
 private:
     IMainForm &FForm;

@@ -4,6 +4,7 @@
 // rows in memory and report back to the core as the real tables do, and
 // the timers tick by hand.
 
+#include "foundation/settings_manager.h"
 #include "game/main_form_services.h"
 #include "ui/main_form_core.h"
 
@@ -63,12 +64,14 @@ public:
         ScenariyIndex = AIndex;
     }
     void RefreshAllGameStatistik(bool) override { ++AllRefreshes; }
+    void InvalidateCurrGameStatistic() override { ++CurrRepaints; }
+    void ShowGamesPage() override { ++GamesPageShown; }
 
     QString TimerGame, BeforeGamePause = QStringLiteral("00:00"), Track, ScenariyName;
     bool MusicControls = true, SoundList = true, Collect = false, Answer = true;
     TTLXBeforeGamePause Pause = BgpNo;
     QStringList Warnings, Questions, ScenariyNames;
-    int ScenariyIndex = -1, AllRefreshes = 0;
+    int ScenariyIndex = -1, AllRefreshes = 0, CurrRepaints = 0, GamesPageShown = 0;
 };
 
 class TFakeStartDispatch : public IStartDispatch
@@ -217,12 +220,53 @@ public:
         *Log << QStringLiteral("tv name %1 %2").arg(AID).arg(AName);
     }
     void SendTVOutGameInfo(const TScenariy &A) override { *Log << QStringLiteral("tv info ") + A.ScenariyName(); }
+    // "tv TVOutAddPlayer {...}" to every client, "tv@<serial> ..." to one;
+    // the text leaves out the fields that stayed 0.
+    void SendTVOut(uint32_t ACmdId, const IMessage &AMsg, TTvoutApi *AClient) override
+    {
+        QString line = AClient ? QStringLiteral("tv@ ") : QStringLiteral("tv ");
+        line += TTvoutProtoDescriptor().GetSendCommandName(ACmdId);
+        if (AMsg)
+            line += u' ' + AMsg->ToJson(false);
+        *Log << line;
+        if (!TV)
+            return;
+        if (AClient)
+            AClient->Connection().SendCmd(ACmdId, AMsg);
+        else
+            TV->AllClients().SendToAll(ACmdId, AMsg);
+    }
+    // When set, the commands also go out on this server.
+    TTVOutServer *TV = nullptr;
+
+    bool ScenePlayerTeam(int AID, TTLXCommandType &ATeam) override
+    {
+        if (!ScenePlayers.contains(AID))
+            return false;
+        ATeam = ScenePlayers.value(AID);
+        return true;
+    }
+    int KitTeamColor(int AID) override { return TeamColors.value(AID, 0); }
+    void MarkScenePlayer(int AID, bool ADeath, bool ARespawn) override
+    {
+        LockOrderFine = LockOrderFine && SceneLockDepth == 0; // never inside the store's lock
+        if (ScenePlayers.contains(AID))
+            *Log << QStringLiteral("scene mark %1%2%3").arg(AID).arg(ADeath ? " death" : "").arg(ARespawn ? " respawn" : "");
+    }
+    void ShowKitCheating(int AID) override { *Log << QStringLiteral("cheat mark %1").arg(AID); }
+    void SendRespawnToTagger(int AID) override { *Log << QStringLiteral("respawn %1").arg(AID); }
+    void SendPlaySoundToTagger(int AID, int ASound) override
+    {
+        if (GetAppSettingManager()->AppType() == AptNoTulex)
+            *Log << QStringLiteral("kit sound %1 %2").arg(AID).arg(ASound);
+    }
 
     QStringList *Log;
     std::shared_ptr<TScenariy> Scenariy;
     QMap<int, TTLXCommandType> ScenePlayers;
     QSet<int> Online, Started, InGame, Flags;
     QMap<int, TAdaptorState> PanelStates;
+    QMap<int, int> TeamColors;
     QSet<int> Missing; // sound slots that do not start
     QList<TGameStationHold> Holds;
     bool MusicWanted = false;

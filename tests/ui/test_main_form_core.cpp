@@ -8,8 +8,12 @@
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
+#include "foundation/version_info.h"
 #include "game/condition_end_game.h"
 #include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
+#include "game/additional_device_params.h"
+#include "devsim/tvout_client.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,6 +144,44 @@ QString Cups(TTLXCurrStatisticBox &ABox)
     for (int c = CtRed; c <= CtGreen; ++c)
         cups << QString::number(ABox.GetCommandStatisticParam(c, cspKTKelmo_CountWinTeam).AsInteger());
     return cups.join(u' ');
+}
+
+// "3:place=1" writes a player value, "t1:score=7" a team value, "reset"
+// clears every change flag (the state after a push).
+void WriteStore(TTLXCurrStatisticBox &ABox, const QString &AStep)
+{
+    if (AStep == u"reset") {
+        for (int id = 1; id <= 127; ++id) {
+            TStatisticPlayersLocker lock(ABox);
+            ABox.GetPlayerStatisticParamList(id).ResetChangedInParams();
+        }
+        for (int t = 0; t <= 4; ++t) {
+            TStatisticCommandsLocker lock(ABox);
+            ABox.GetCommandStatisticParamList(t).ResetChangedInParams();
+        }
+        return;
+    }
+    const QString who = AStep.section(u':', 0, 0);
+    const QString name = AStep.section(u':', 1).section(u'=', 0, 0);
+    const int value = AStep.section(u'=', 1).toInt();
+    static const QMap<QString, TTLXPlayerStatisticParamType> players = {
+        {"place", pspPlace},     {"score", pspScore},       {"shots", pspVistrelovNumber},
+        {"life", pspOstatokGizney}, {"respawns", pspVozragdeniy}, {"effect", pspEffect},
+        {"captures", pspZahvatovKT}, {"damage", pspNanesYrona}};
+    static const QMap<QString, TTLXCommandStatisticParamType> teams = {
+        {"place", cspPlace}, {"score", cspTotalScore}, {"used", cspUsed}, {"players", cspTotalPlayersInGame},
+        {"bases", cspCountDestroyBase}};
+    if (who.startsWith(u't')) {
+        TStatisticCommandsLocker lock(ABox);
+        ABox.GetCommandStatisticParam(who.mid(1).toInt(), teams.value(name)).SetAsInteger(value);
+        if (name == u"used")
+            ABox.GetCommandStatisticParam(who.mid(1).toInt(), cspUsed).SetAsBoolean(value != 0);
+    } else {
+        const int id = who.toInt();
+        ABox.AddPlayerToStatistic(id);
+        TStatisticPlayersLocker lock(ABox);
+        ABox.GetPlayerStatisticParam(id, players.value(name)).SetAsInteger(value);
+    }
 }
 
 void SetAppType(const QString &AHome, const char *AType)
@@ -694,6 +736,430 @@ private slots:
         QVERIFY(s.game.LockOrderFine);
     }
 
+    void kitAndSceneEvents_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<QStringList>("log");
+        // Red holds 2, blue holds 3; the scenario's blue team plays zombies.
+        QTest::newRow("remote to an absent team") << QByteArray("Tulex") << "pult 2 2" << "red | blue 3"
+                                                  << QStringList{"scene del 2"};
+        QTest::newRow("remote to its own team") << QByteArray("Tulex") << "pult 0 2" << "red 2 | blue 3"
+                                                << QStringList{"scene add 2 1", "colour 2 0"};
+        QTest::newRow("remote to the other team") << QByteArray("Tulex") << "pult 1 2" << "red | blue 2 3"
+                                                  << QStringList{"scene add 2 2", "colour 2 1"};
+        QTest::newRow("remote of a kit in no table") << QByteArray("Tulex") << "pult 1 9" << "red 2 | blue 3"
+                                                     << QStringList();
+        QTest::newRow("cheating") << QByteArray("NoTulex") << "cheat 2" << "red | blue 3"
+                                  << QStringList{"cheat mark 2", "scene del 2"};
+        QTest::newRow("killed by a zombie") << QByteArray("Tulex") << "zombi 2 3" << "red | blue 2 3"
+                                            << QStringList{"scene add 2 2", "colour 2 1", "respawn 2"};
+        QTest::newRow("killed by a normal team") << QByteArray("Tulex") << "zombi 3 2" << "red 2 | blue 3"
+                                                 << QStringList();
+        QTest::newRow("zombie kill in NoTulex") << QByteArray("NoTulex") << "zombi 2 3" << "red 2 | blue 3"
+                                                << QStringList();
+        QTest::newRow("zombie killer not in the scene") << QByteArray("Tulex") << "zombi 2 8" << "red 2 | blue 3"
+                                                        << QStringList();
+    }
+    void kitAndSceneEvents()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, action);
+        SetAppType(home.path(), mode.constData());
+        TSession s;
+        s.rosters.AddPlayerToTable(0, 2);
+        s.rosters.AddPlayerToTable(1, 3);
+        s.game.Scenariy->SetCanScenariyZombi(true);
+        s.game.Scenariy->SetScenariyHasCommandZombi(CtBlue, true);
+        s.log.clear();
+        const QStringList w = action.split(u' ');
+        if (w[0] == u"pult")
+            s.core->ChangePlayerTeamFromPult(w[1].toInt(), w[2].toInt());
+        else if (w[0] == u"cheat")
+            s.core->CheatingPlayer(w[1].toInt());
+        else if (w[0] == u"zombi")
+            s.core->ZombiKillPlayer(w[1].toInt(), w[2].toInt());
+        QFETCH(QString, tables);
+        QCOMPARE(s.rosters.Text(), tables);
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QVERIFY(s.game.LockOrderFine);
+        SetAppType(home.path(), "Tulex");
+    }
+
+    void addOnDeviceJoins_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("menus");
+        QTest::newRow("outside a game") << "" << QStringList() << true;
+        QTest::newRow("in the countdown") << "cd5 start" << QStringList{"device start", "pause all"} << false;
+        QTest::newRow("running") << "start" << QStringList{"device start"} << false;
+        QTest::newRow("paused") << "start pause" << QStringList{"device start", "pause all"} << false;
+        QTest::newRow("after the game") << "start stop" << QStringList() << true;
+    }
+    void addOnDeviceJoins()
+    {
+        TSession s;
+        QFETCH(QString, setup);
+        s.Run(setup);
+        s.log.clear();
+        s.core->DeviceConnectEvent([&s] { s.log << QStringLiteral("device start"); });
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QFETCH(bool, menus);
+        QCOMPARE(s.core->CanPopupMenuEnabledEvent(), menus);
+    }
+
+    void scenePlayersReachStatisticsAndTVOutput_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("added") << "add" << QStringList{
+            R"(tv TVOutAddPlayer {"player_id":4,"player_name":"Игрок 4","command_type":2})"} << true;
+        QTest::newRow("team change") << "add clear team" << QStringList{
+            R"(tv TVOutChangePlayerCommand {"player_id":4,"command_type":3})"} << true;
+        QTest::newRow("death and respawn in one second") << "add clear death respawn change" << QStringList{
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":2})",
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":1})"} << true;
+        QTest::newRow("a rename is not sent here") << "add clear rename change" << QStringList() << true;
+        QTest::newRow("removed") << "add clear delete" << QStringList{
+            R"(tv TVOutDeletePlayer {"player_id":4})"} << false;
+    }
+    void scenePlayersReachStatisticsAndTVOutput()
+    {
+        QFETCH(QString, steps);
+        TSession s;
+        s.game.Scenariy->SetScenariyName(QStringLiteral("Attack"));
+        s.game.Scenariy->SetCommandBlueName(QStringLiteral("Sharks"));
+        s.game.Scenariy->SetCommandYellowName(QStringLiteral("Bees"));
+        TTLXCommandList teams;
+        for (TTLXCommandType c : {CtBlue, CtYellow}) {
+            TTLXCommand *team = nullptr;
+            teams.AddCommand(c, team);
+        }
+        TTLXPlayerList players(&teams);
+        TTLXPlayer *p = nullptr;
+        players.AddPlayer(4, CtBlue, p);
+        for (const QString &step : steps.split(u' ')) {
+            if (step == u"add")
+                s.core->SceneNotifyEvent(p, taAddItem);
+            else if (step == u"clear")
+                s.log.clear();
+            else if (step == u"team") {
+                p->SetCommandType(CtYellow);
+                p->IncludePlayerEvent(tpeChangeCommand);
+                s.core->SceneNotifyEvent(p, taChangeItem);
+            } else if (step == u"death")
+                p->IncludePlayerEvent(tpePlayerDeath);
+            else if (step == u"respawn")
+                p->IncludePlayerEvent(tpePlayerRespawn);
+            else if (step == u"rename")
+                p->IncludePlayerEvent(tpeChangeName);
+            else if (step == u"change")
+                s.core->SceneNotifyEvent(p, taChangeItem);
+            else if (step == u"delete")
+                s.core->SceneNotifyEvent(p, taDeleteItem);
+        }
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QFETCH(bool, used);
+        QCOMPARE(s.curr.IsUsedPlayerInStatistic(4), used);
+        QVERIFY(!p->IsPlayerEvent(tpePlayerDeath) && !p->IsPlayerEvent(tpePlayerRespawn)
+                && !p->IsPlayerEvent(tpeChangeCommand));
+        if (used) {
+            TStatisticPlayersLocker lock(s.curr);
+            QCOMPARE(s.curr.GetPlayerStatisticParam(4, pspScenariyName).AsString(), QStringLiteral("Attack"));
+            QCOMPARE(s.curr.GetPlayerStatisticParam(4, pspCommand).AsCommandType(), p->CommandType());
+            QCOMPARE(s.curr.GetPlayerStatisticParam(4, pspCommandName).AsString(),
+                     p->CommandType() == CtBlue ? QStringLiteral("Sharks") : QStringLiteral("Bees"));
+        }
+        // Another sender, or player 0, is not the scene's.
+        s.log.clear();
+        TTLXPlayer *zero = nullptr;
+        players.AddPlayer(0, CtBlue, zero);
+        s.core->SceneNotifyEvent(zero, taAddItem);
+        s.core->SceneNotifyEvent(nullptr, taAddItem);
+        QCOMPARE(s.log, QStringList());
+    }
+
+    void perSecondPush_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("log");
+        const QString stat = R"(tv TVOutPlayerStatistic {"player_id":3%1})";
+        QTest::newRow("place 3 to 1") << QByteArray("NoTulex") << "3:place=3" << "3:place=1"
+                                      << QStringList{"kit sound 3 64", R"(tv TVOutPlayerPlace {"player_id":3,"place":1})",
+                                                     stat.arg(""), "score 3 0 1"};
+        QTest::newRow("place 1 to 2") << QByteArray("NoTulex") << "3:place=1" << "3:place=2"
+                                      << QStringList{"kit sound 3 65", R"(tv TVOutPlayerPlace {"player_id":3,"place":2})",
+                                                     stat.arg(""), "score 3 0 2"};
+        QTest::newRow("first place for the first time")
+            << QByteArray("NoTulex") << "3:shots=1" << "3:place=1"
+            << QStringList{R"(tv TVOutPlayerPlace {"player_id":3,"place":1})", stat.arg(""), "score 3 0 1"};
+        QTest::newRow("no sounds in Tulex") << QByteArray("Tulex") << "3:place=3" << "3:place=1"
+                                            << QStringList{R"(tv TVOutPlayerPlace {"player_id":3,"place":1})",
+                                                           stat.arg(""), "score 3 0 1"};
+        QTest::newRow("only changed values, never the efficiency")
+            << QByteArray("Tulex") << "3:shots=4 3:damage=2" << "3:shots=9 3:effect=50 3:score=7"
+            << QStringList{stat.arg(R"(,"score":7,"shots":9)"), "score 3 7 0"};
+        QTest::newRow("a value written again unchanged") << QByteArray("Tulex") << "3:shots=4" << "3:shots=4"
+                                                         << QStringList();
+        QTest::newRow("several changes in one second, the last goes")
+            << QByteArray("Tulex") << "3:shots=1" << "3:shots=2 3:shots=3" << QStringList{stat.arg(R"(,"shots":3)")};
+        QTest::newRow("death and respawn in one second")
+            << QByteArray("Tulex") << "3:life=2" << "3:life=0 3:respawns=1"
+            << QStringList{stat.arg(R"(,"respawns":1)"), "scene mark 3 death respawn"};
+        QTest::newRow("lives falling but not to 0") << QByteArray("Tulex") << "3:life=5" << "3:life=4"
+                                                    << QStringList{stat.arg(R"(,"life":4)")};
+        QTest::newRow("offline kit keeps its changes") << QByteArray("Tulex") << "" << "offline 3:shots=5"
+                                                       << QStringList();
+        QTest::newRow("back online, pushed") << QByteArray("Tulex") << "" << "offline 3:shots=5 tick online"
+                                             << QStringList{stat.arg(R"(,"shots":5)")};
+        QTest::newRow("control-point capture")
+            << QByteArray("Tulex") << "" << "3:captures=1"
+            << QStringList{R"(tv TVOutEventForChat {"tvout_player_1_info_for_chat":{"player_name":"Игрок 3","player_command":2},"chat_event":7})",
+                           stat.arg(R"(,"captures_cp":1)")};
+        QTest::newRow("team score with the same place")
+            << QByteArray("Tulex") << "t1:used=1 t1:place=1" << "t1:score=7"
+            << QStringList{R"(tv TVOutCommandStatistic {"command_type":1,"score":7})",
+                           R"(tv TVOutCommandPlace {"command_type":1})"};
+        QTest::newRow("team place") << QByteArray("Tulex") << "t2:used=1 t2:place=1" << "t2:place=2"
+                                    << QStringList{R"(tv TVOutCommandStatistic {"command_type":2})",
+                                                   R"(tv TVOutCommandPlace {"command_type":2,"place":2})"};
+        QTest::newRow("an unused team is not sent") << QByteArray("Tulex") << "" << "t3:score=7" << QStringList();
+        QTest::newRow("idle second") << QByteArray("Tulex") << "3:shots=1 3:place=2 t1:used=1" << "" << QStringList();
+    }
+    void perSecondPush()
+    {
+        QFETCH(QByteArray, mode);
+        SetAppType(home.path(), mode.constData());
+        TSession s;
+        s.game.Online = {3};
+        s.game.ScenePlayers[3] = CtBlue;
+        s.game.TeamColors[3] = 1;
+        const auto run = [&s](const QString &AScript) {
+            for (const QString &step : AScript.split(u' ', Qt::SkipEmptyParts)) {
+                if (step == u"offline")
+                    s.game.Online.clear();
+                else if (step == u"online")
+                    s.game.Online = {3};
+                else if (step == u"tick")
+                    s.core->Tim_show_stsTimer();
+                else
+                    WriteStore(s.curr, step);
+            }
+        };
+        QFETCH(QString, before);
+        run(before);
+        WriteStore(s.curr, "reset");
+        s.log.clear();
+        QFETCH(QString, second);
+        run(second);
+        s.core->Tim_show_stsTimer();
+        QFETCH(QStringList, log);
+        QCOMPARE(s.log, log);
+        QVERIFY(s.game.LockOrderFine);
+        // Everything went out once.
+        s.log.clear();
+        s.core->Tim_show_stsTimer();
+        if (!second.contains(u"offline"))
+            QCOMPARE(s.log, QStringList());
+        SetAppType(home.path(), "Tulex");
+    }
+
+    void endConditions_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("gamesPage");
+        const int I = int(TGameState::Idle), R = int(TGameState::Running), P = int(TGameState::Paused);
+        QTest::newRow("met while running") << "start met tick" << I << 1;
+        QTest::newRow("not met") << "start tick" << R << 0;
+        QTest::newRow("met while paused") << "start pause met tick tick" << P << 0;
+        QTest::newRow("after resume") << "start pause met tick pause tick" << I << 1;
+        QTest::newRow("met outside a game") << "met tick" << I << 0;
+    }
+    void endConditions()
+    {
+        // One red player left: "one player" and "one team" are both met.
+        TFakeMainForm form;
+        TSession s;
+        form.CurrGameStatistic = &s.curr;
+        TConditionEndGameList &conditions = s.game.Scenariy->ConditionEndGameList();
+        for (int i = 0; i < conditions.ConditionsCount(); ++i)
+            conditions.GetConditionsByIndex(i)->SetEnabled(false);
+        conditions.GetConditionsByName(cegOnePlayer)->SetEnabled(true);
+        conditions.GetConditionsByName(cegOneCommand)->SetEnabled(true);
+        QFETCH(QString, steps);
+        for (const QString &step : steps.split(u' ')) {
+            if (step == u"start")
+                s.core->BtnStartGameWithSettingClick();
+            else if (step == u"pause")
+                s.core->SpriteButton9Click();
+            else if (step == u"met") {
+                WriteStore(s.curr, "t1:used=1");
+                WriteStore(s.curr, "t1:players=1");
+            } else if (step == u"tick")
+                s.core->Tim_show_stsTimer();
+        }
+        QFETCH(int, state);
+        QCOMPARE(int(s.core->State()), state);
+        QFETCH(int, gamesPage);
+        QCOMPARE(s.view.GamesPageShown, gamesPage);
+        // Only the first met condition is asked: one line of a condition that
+        // worked, and the game's end names its winner.
+        QCOMPARE(form.GameEvents.Lines.size(), gamesPage);
+        QCOMPARE(s.events.Lines, gamesPage ? QStringList{"Победила команда красных"} : QStringList());
+    }
+
+    void statisticTimersGoTogether()
+    {
+        TSession s;
+        QVERIFY(!s.core->StatisticTimersEnabled());
+        s.core->SetStatisticTimersEnabled(true);
+        QVERIFY(s.timers.Timers[1]->Enabled() && s.timers.Timers[2]->Enabled());
+        QVERIFY(s.core->CloseQuery(false));
+        QVERIFY(!s.timers.Timers[1]->Enabled() && !s.timers.Timers[2]->Enabled());
+    }
+
+    void deviceAnnouncements_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("control point, time capture") << "kt" << int(ktkmZahvatNaVremja)
+            << R"(tv TVOutAddKTKelmoDop {"dop_info":{"dop_id":1,"dop_type":1},"ktkelmo_type":1})";
+        QTest::newRow("control point, no mode") << "kt" << int(ktkmNone)
+            << R"(tv TVOutAddKTKelmoDop {"dop_info":{"dop_id":1,"dop_type":1}})";
+        QTest::newRow("multi-function device, base") << "dravik" << int(utmBasa)
+            << R"(tv TVOutAddDravikDop {"dop_info":{"dop_id":1,"dop_type":3},"dravik_type":1,"base_command":3})";
+        QTest::newRow("multi-function device, respawn") << "dravik" << int(utmVozdrogdenie) << "";
+        QTest::newRow("game station, control point") << "qv" << int(qvmControlPointMode)
+            << R"(tv TVOutAddQVDop {"dop_info":{"dop_id":1,"dop_type":2},"qv_type":1})";
+        QTest::newRow("game station, base") << "qv" << int(qvmBaseMode)
+            << R"(tv TVOutAddQVDop {"dop_info":{"dop_id":1,"dop_type":2},"qv_type":2,"base_command":3})";
+        QTest::newRow("game station, bomb") << "qv" << int(qvmBombMode) << "";
+    }
+    void deviceAnnouncements()
+    {
+        QFETCH(QString, device);
+        QFETCH(int, mode);
+        TSession s;
+        std::shared_ptr<TScenariy> scen = s.core->GetCurrentScenariy();
+        if (device == u"kt") {
+            scen->SetScenariyKTKelmoActive(true);
+            scen->SetScenariyKTKelmoActive(1, true);
+            scen->KTKelmoParamsList().GetKTKelmoByIndex(0).ActiveKTKelmoMode = TKTKelmoMode(mode);
+        } else if (device == u"dravik") {
+            scen->SetScenariyDravikActive(true);
+            scen->SetScenariyDravikActive(1, true);
+            scen->DravikParamsList().GetDravikByID(1)->ActiveDravikMode = TDravikMode(mode);
+            scen->DravikParamsList().GetDravikByID(1)->SettingsBazeModeMessage->SetTeamColorOperate(2);
+        } else {
+            scen->SetScenariyQVActive(true);
+            scen->SetScenariyQVActive(1, true);
+            scen->QVParamsList().GetQVByID(1)->ActiveQVMode = TQVMode(mode);
+            scen->QVParamsList().GetQVByID(1)->SettingsBaseModeMessage->SetTeamColorOperate(2);
+        }
+        s.log.clear();
+        s.core->SendTVOutGameInfo();
+        QFETCH(QString, line);
+        QStringList expected{R"(tv TVOutGameInfo {"scenariy_name":"Attack"})"};
+        if (!line.isEmpty())
+            expected << line;
+        QCOMPARE(s.log, expected);
+    }
+
+    void fullPushToAJoiningClient()
+    {
+        TSession s;
+        s.game.Online = {3, 5};
+        s.game.PanelStates[5] = AsNoGame;
+        TTVOutServer server(TTVOutTimings{0, 0});
+        s.game.TV = &server;
+        TFakeEventLog system;
+        s.core->SystemEvents = &system;
+        int active = -1;
+        s.core->OnActiveTVOutClients = [&active](int A) { active = A; };
+        server.OnTVOutServerStatus = [&s](const ITVOutApiEx &AClient, TTVOUTManagerAction AAction, int AActive) {
+            s.core->TVOutServerStatusEvent(AClient, AAction, AActive);
+        };
+        server.SetServerPort(0);
+        server.Start();
+        const uint16_t port = server.Listener().Port();
+
+        // A game running: players 3 (red) and 5 (blue), red ahead.
+        s.Run("start tick*10");
+        for (const char *step : {"3:damage=12", "3:shots=30", "3:place=1", "5:place=2", "t1:used=1",
+                                 "t1:bases=2", "t1:place=1", "t2:used=1", "t2:place=2"})
+            WriteStore(s.curr, QString::fromLatin1(step));
+        {
+            TStatisticPlayersLocker lock(s.curr);
+            s.curr.GetPlayerStatisticParam(3, pspPlayerName).SetAsString(QStringLiteral("Ann"));
+            s.curr.GetPlayerStatisticParam(3, pspCommand).SetAsCommandType(CtRed);
+            s.curr.GetPlayerStatisticParam(5, pspPlayerName).SetAsString(QStringLiteral("Bob"));
+            s.curr.GetPlayerStatisticParam(5, pspCommand).SetAsCommandType(CtBlue);
+        }
+        s.core->Tim_show_stsTimer();
+        s.core->SetStatisticTimersEnabled(true);
+
+        QStringList first;
+        TTvOutClient one({11, "devsim TV", 1, 2, 3}, 1000);
+        one.OnLine = [&first](const QString &L) { first << L; };
+        one.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(first.join(u'\n').contains(u"TVOutCommandPlace(23) {\"command_type\":2"));
+        QCOMPARE(system.Lines, QStringList{"Connected TVOut (DeviceModel: devsim TV, Ver. 1.2.3)"});
+        QCOMPARE(active, 1);
+        QVERIFY(s.core->StatisticTimersEnabled());
+        QStringList got = first.filter(QStringLiteral("recv"));
+        QStringList expected{
+            R"(recv TVOutGameInfo(10) {"scenariy_name":"Attack"})",
+            R"(recv TVOutStatisticView(13) {"statistic_view":1})",
+            R"(recv TVOutShowLastStatistic(14) {})",
+            R"(recv TVOutTimer(3) {"current_second":50})",
+            R"(recv TVOutAddPlayer(5) {"player_id":3,"player_name":"Ann","command_type":1})",
+            R"(recv TVOutChangePlayerState(8) {"player_id":3,"player_state":1})",
+            R"(recv TVOutPlayerStatistic(9) {"player_id":3,"give_damage":12,"shots":30})",
+            R"(recv TVOutPlayerPlace(24) {"player_id":3,"place":1})",
+            R"(recv TVOutAddPlayer(5) {"player_id":5,"player_name":"Bob","command_type":2})",
+            R"(recv TVOutChangePlayerState(8) {"player_id":5,"player_state":2})",
+            R"(recv TVOutPlayerStatistic(9) {"player_id":5})",
+            R"(recv TVOutPlayerPlace(24) {"player_id":5,"place":2})",
+            R"(recv TVOutCommandStatistic(11) {"command_type":1,"count_destroy_base":2})",
+            R"(recv TVOutCommandPlace(23) {"command_type":1,"place":1})",
+            R"(recv TVOutCommandStatistic(11) {"command_type":2})",
+            R"(recv TVOutCommandPlace(23) {"command_type":2,"place":2})"};
+        // No version numbers in this build's program file: no settings.
+        int major = 0, minor = 0, release = 0, build = 0;
+        if (GetProgramVersionNumbers(major, minor, release, build))
+            got.removeFirst();
+        QCOMPARE(got, expected);
+
+        // Then only changes; a second client makes both see the show-last flag.
+        s.core->Tim_show_stsTimer(); // what the calculation derived meanwhile
+        QTest::qWait(50);
+        first.clear();
+        WriteStore(s.curr, "3:shots=31");
+        s.core->Tim_show_stsTimer();
+        QTRY_VERIFY(!first.filter("recv").isEmpty());
+        QCOMPARE(first.filter("recv"), QStringList{R"(recv TVOutPlayerStatistic(9) {"player_id":3,"shots":31})"});
+        first.clear();
+        s.core->SetStatisticTimersEnabled(false);
+        QStringList second;
+        TTvOutClient two({12, "devsim TV", 1, 2, 3}, 1000);
+        two.OnLine = [&second](const QString &L) { second << L; };
+        two.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(second.join(u'\n').contains(u"TVOutCommandPlace(23) {\"command_type\":2"));
+        QTRY_COMPARE(first.filter("recv"), QStringList{"recv TVOutShowLastStatistic(14) {}"});
+        QCOMPARE(active, 2);
+        QVERIFY(!s.core->StatisticTimersEnabled());
+    }
+
     void scenarioChangeKeepsThePlayers()
     {
         // Red, blue to blue, green: blue stays, red is spread at random.
@@ -716,7 +1182,7 @@ private slots:
         // Every kept player's kit gets its colour again.
         const QStringList colours = s.log.filter(QStringLiteral("colour"));
         QCOMPARE(colours, (QStringList{"colour 3 1", "colour 4 3", "colour 2 1"}));
-        QVERIFY(s.log.contains("tv info Flags"));
+        QVERIFY(s.log.contains(R"(tv TVOutGameInfo {"scenariy_name":"Flags","command_green_name":"Frogs"})"));
         QVERIFY(s.game.LockOrderFine);
     }
 

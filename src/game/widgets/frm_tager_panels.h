@@ -96,7 +96,7 @@ public:
     void SetNoTulex_Battery_Tager_Value(int AValue);
     void SetNoTulex_Battery_Band_Value(int AValue);
     bool HasVisiblePanel() const { return fTagerState != AsOffline; }
-    void ImegeTagerChiting(bool AOn);
+    void ImegeTagerChiting(bool AOn) override;
 
     // The page the grid last put the panel on (from 1).
     int Page() const { return FPage; }

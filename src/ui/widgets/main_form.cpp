@@ -43,6 +43,13 @@
 #include "ui/widgets/player_table_control.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSocketNotifier>
@@ -268,6 +275,7 @@ void TMainForm::BuildLayout()
     // Settings and fiscal pages (begin).
     BuildSettingsPages();
     // Settings and fiscal pages (end).
+    BuildTVOutPanel(tbsSettings_OtheSettings);
 
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
@@ -429,6 +437,9 @@ TMainForm::~TMainForm()
         GetManagerSounds()->OnSoundPosition = nullptr;
     }
 
+    // No statistics refresh while things go.
+    if (FCore)
+        FCore->SetStatisticTimersEnabled(false);
     // The rosters report their rows to the session, which reaches the
     // scene: both go before the scene.
     if (FScenariyManager)
@@ -580,9 +591,12 @@ bool TMainForm::Initialize()
         tbshtTagers->layout()->addWidget(FTagerPanels);
     }
 
-    // 9. The scene (its notifications go to the scene handler of the
-    // rosters' part).
+    // 9. The scene; its players reach the statistics and the TV output.
     FScene = std::make_unique<TTLXScene>();
+    FScene->OnSceneNotify = [this](TTLXPlayer *ASender, TTypeAction AAction) {
+        if (FCore)
+            FCore->SceneNotifyEvent(ASender, AAction);
+    };
 
     // 10. The control-point, game-station and multi-function device
     // managers.
@@ -628,6 +642,22 @@ bool TMainForm::Initialize()
 
     // 17. The TV-output server, not yet listening.
     fTVOutServer = std::make_unique<TTVOutServer>();
+    fTVOutServer->OnTVOutServerStatus = [this](const ITVOutApiEx &AClient, TTVOUTManagerAction AAction, int AActive) {
+        if (FCore)
+            FCore->TVOutServerStatusEvent(AClient, AAction, AActive);
+    };
+    EdtTVOutServerHost->setText(GetLocalIPAddress());
+    {
+        // Showing the profile's values writes none of them back.
+        TProfileSettingManager *profile = GetProfileSettingManager();
+        const QSignalBlocker port(EdtTVOutServerPort);
+        const QSignalBlocker delay(SpCorrectTimeChanegPlayerBlock);
+        EdtTVOutServerPort->setValue(profile->tvout_server_port());
+        CbxTVOUTAutoConnect->setChecked(profile->tvout_auto_connect());
+        CbxTVOutShowTimer->setChecked(profile->tvout_show_timer());
+        SpCorrectTimeChanegPlayerBlock->setValue(profile->tvout_TimeChanegPlayerBlock());
+    }
+    ActTVOutUpdate();
 
     // 18. The access settings tab.
     FillAccessSettings();
@@ -667,7 +697,9 @@ bool TMainForm::Initialize()
     LoadAllGameStatistic();
     FAllGameStatisticBox->StartCalcStatistic();
 
-    // 29.-30. Statistics timers on, tagger parameter rows.
+    // 29. The statistics refresh runs from here on; 30. tagger parameter
+    // rows.
+    FCore->SetStatisticTimersEnabled(true);
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
@@ -790,6 +822,7 @@ void TMainForm::TVOUTActive(bool AValue)
     } else {
         fTVOutServer->Stop();
     }
+    ActTVOutUpdate();
 }
 
 void TMainForm::closeEvent(QCloseEvent *AEvent)
@@ -1049,22 +1082,17 @@ void TMainForm::AddDeviceAdaptorPanel(TTLXAdaptorProto *AAdaptor, TfrmOtherDevic
         // The scenario editor opens here on the device's page, then the
         // scenario folder is read again; both come with the editor.
     };
-    panel.OnCanPopupMenuEnabled = [this](TOtherDeviceCustomPanel *) { return !IsGamePlay(); };
+    panel.OnCanPopupMenuEnabled = [this](TOtherDeviceCustomPanel *) { return FCore && FCore->CanPopupMenuEnabledEvent(); };
 }
 
 void TMainForm::DeviceConnectEvent(const std::function<void()> &AStartInGame)
 {
-    // A device that connects during a game gets its settings and a silent
-    // start, and, while the game is paused, the pause again.
-    if (!IsGamePlay())
+    if (!FCore)
         return;
-    AStartInGame();
-    if (!ActiveTimerGame()) {
-        try {
-            GetManagerProtoServer()->AllClients().SendPauseGame();
-        } catch (const Exception &e) {
-            GetLogFile()->WriteError(QStringLiteral("PauseGame to all: ") + e.Message());
-        }
+    try {
+        FCore->DeviceConnectEvent(AStartInGame);
+    } catch (const Exception &e) {
+        GetLogFile()->WriteError(QStringLiteral("PauseGame to all: ") + e.Message());
     }
 }
 
@@ -1132,9 +1160,23 @@ void TMainForm::FreeManagerDravik()
 }
 
 bool TMainForm::HasPlayerInGame(int APlayerID) { return FCore && FCore->HasPlayerInGame(APlayerID); }
-void TMainForm::ChangePlayerTeamFromPult(int, int) {}
-void TMainForm::CheatingPlayer(int) {}
-void TMainForm::ZombiKillPlayer(int, int) {}
+void TMainForm::ChangePlayerTeamFromPult(int TeamIn, int PlayerID)
+{
+    if (FCore)
+        FCore->ChangePlayerTeamFromPult(TeamIn, PlayerID);
+}
+
+void TMainForm::CheatingPlayer(int PlayerID)
+{
+    if (FCore)
+        FCore->CheatingPlayer(PlayerID);
+}
+
+void TMainForm::ZombiKillPlayer(int AUmerID, int AKillerID)
+{
+    if (FCore)
+        FCore->ZombiKillPlayer(AUmerID, AKillerID);
+}
 void TMainForm::BombExplodeByWiFi(const IDeviceApi &AClient) { ExplodeBombByWiFi(AClient); }
 
 void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
@@ -1194,17 +1236,43 @@ TManagerDravik *TMainForm::ManagerDravik() { return FManagerDravik.get(); }
 
 // The TV-output senders go out through the TV-output server once the window
 // owns one; until then there is no client to send to.
-void TMainForm::SendTVOutChangePlayerState_Respawn(int) {}
-void TMainForm::SendTVOutChatEvent_PlayerShotPlayer(const QString &, const QString &, TTvOutEnumCommandType,
-                                                    TTvOutEnumCommandType)
+void TMainForm::SendTVOutChangePlayerState_Respawn(int APlayerID)
 {
+    if (FCore)
+        FCore->SendTVOutChangePlayerState(APlayerID, pcEnabled);
 }
-void TMainForm::SendTVOutChatEvent_PlayerKillPlayer(const QString &, const QString &, TTvOutEnumCommandType,
-                                                    TTvOutEnumCommandType)
+
+void TMainForm::SendTVOutChatEvent_PlayerShotPlayer(const QString &NamePlayerHit, const QString &NamePlayerTake,
+                                                    TTvOutEnumCommandType CommandTypePlayerHit,
+                                                    TTvOutEnumCommandType CommandTypePlayerTake)
 {
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheShot, NamePlayerHit, CommandTypePlayerHit, true, NamePlayerTake,
+                                  CommandTypePlayerTake);
 }
-void TMainForm::SendTVOutChatEvent_TakeRadiation(const QString &, TTvOutEnumCommandType) {}
-void TMainForm::SendTVOutChatEvent_KillRadiation(const QString &, TTvOutEnumCommandType) {}
+
+void TMainForm::SendTVOutChatEvent_PlayerKillPlayer(const QString &NamePlayerKill, const QString &NamePlayerDeath,
+                                                    TTvOutEnumCommandType CommandTypePlayerKill,
+                                                    TTvOutEnumCommandType CommandTypePlayerDeath)
+{
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheKill, NamePlayerKill, CommandTypePlayerKill, true, NamePlayerDeath,
+                                  CommandTypePlayerDeath);
+}
+
+void TMainForm::SendTVOutChatEvent_TakeRadiation(const QString &NamePlayerTakeRadiation,
+                                                 TTvOutEnumCommandType CommandTypePlayerTakeRadiation)
+{
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheTakeRadiation, NamePlayerTakeRadiation, CommandTypePlayerTakeRadiation);
+}
+
+void TMainForm::SendTVOutChatEvent_KillRadiation(const QString &NamePlayerKillRadiation,
+                                                 TTvOutEnumCommandType CommandTypePlayerKillRadiation)
+{
+    if (FCore)
+        FCore->SendTVOutChatEvent(cheKillRadiation, NamePlayerKillRadiation, CommandTypePlayerKillRadiation);
+}
 
 namespace {
 
@@ -1753,6 +1821,16 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     CbxAllStatisticCollection = new QCheckBox(lang->Cbx_AllStatisticCollection, controls);
     CbxAllStatisticCollection->setObjectName(QStringLiteral("CbxAllStatisticCollection"));
     c->addWidget(CbxAllStatisticCollection);
+    // Whether the TV output shows the last game's statistics.
+    auto *showLast = new QCheckBox(QStringLiteral("CbxShowLastGameStat"), controls);
+    showLast->setObjectName(QStringLiteral("CbxShowLastGameStat"));
+    c->addWidget(showLast);
+    connect(showLast, &QCheckBox::clicked, this, [this](bool AChecked) {
+        if (!FCore)
+            return;
+        FCore->SetShowLastGameStat(AChecked);
+        FCore->SendTVOutShowLastStatistic();
+    });
     c->addStretch(1);
     if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage))
         splitter->insertWidget(0, controls);
@@ -1793,6 +1871,11 @@ void TMainForm::CreateSession()
     deps.CurrStatistic = FCurrGameStatisticBox.get();
     deps.AllStatistic = FAllGameStatisticBox.get();
     FCore = std::make_unique<TMainFormCore>(deps);
+    FCore->SystemEvents = FSystemEventLog.get();
+    FCore->OnActiveTVOutClients = [this](int AActive) {
+        lblActiveClient->setText(u'(' + QString::number(AActive) + u')');
+        ActTVOutUpdate();
+    };
 
     TTLXPlayerTableControlManager *r = FPlayerTableControlManager;
     r->OnPlayerTableEvent = [this](QObject *, int AID, TTLXCommandType ATeam, TTLXPlayerTableAction AAction) {
@@ -1904,6 +1987,14 @@ void TMainForm::RefreshAllGameStatistik(bool)
         FAllGameStatisticBox->RequestChanged();
 }
 
+void TMainForm::InvalidateCurrGameStatistic()
+{
+    if (FCurrGameStatisticBox)
+        FCurrGameStatisticBox->RequestChanged();
+}
+
+void TMainForm::ShowGamesPage() { pgcGeneralCenterControl->setCurrentWidget(tbsScenariyGames); }
+
 void TMainForm::PopupInCommandClick(TTLXCommandType ACommand)
 {
     if (FCore)
@@ -1952,6 +2043,100 @@ void TMainForm::InstallSessionEndSignals()
         ::sigaction(SIGTERM, &sa, nullptr);
         ::sigaction(SIGHUP, &sa, nullptr);
     }
+}
+
+// ------------------------------------------------------------ TV output
+
+void TMainForm::BuildTVOutPanel(QWidget *ATab)
+{
+    auto *box = new QGroupBox(QStringLiteral("TV Out server"), ATab);
+    box->setObjectName(QStringLiteral("pnlTVOutServer"));
+    // The TV-output block stands first on its tab; the tab's own delay
+    // field gives way to the one of this block.
+    static_cast<QVBoxLayout *>(ATab->layout())->insertWidget(0, box);
+    if (auto *panel30 = ATab->findChild<QWidget *>(QStringLiteral("Panel30")))
+        panel30->hide();
+    auto *grid = new QGridLayout(box);
+    const auto named = [](QWidget *W, const char *AName) {
+        W->setObjectName(QString::fromLatin1(AName));
+        return W;
+    };
+    LblTVOutLocalIP = static_cast<QLabel *>(named(new QLabel(QStringLiteral("IP"), box), "LblTVOutLocalIP"));
+    EdtTVOutServerHost = static_cast<QLineEdit *>(named(new QLineEdit(box), "EdtTVOutServerHost"));
+    EdtTVOutServerHost->setReadOnly(true);
+    LblTVOutPort = static_cast<QLabel *>(named(new QLabel(QStringLiteral("Port"), box), "LblTVOutPort"));
+    EdtTVOutServerPort = static_cast<QSpinBox *>(named(new QSpinBox(box), "EdtTVOutServerPort"));
+    EdtTVOutServerPort->setRange(1, 65535);
+    BtnTVOutConnect = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("Connect"), box), "BtnTVOutConnect"));
+    BtnTVOutDisconnect =
+        static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("Disconnect"), box), "BtnTVOutDisconnect"));
+    BtnTVOutTester = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("Tester"), box), "BtnTVOutTester"));
+    CbxTVOUTAutoConnect =
+        static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Авто подключение"), box), "CbxTVOUTAutoConnect"));
+    CbxTVOutShowTimer =
+        static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Показать часы"), box), "CbxTVOutShowTimer"));
+    auto *delayLabel = new QLabel(QStringLiteral("Задержка отображения игроков и доп устройств, сек"), box);
+    SpCorrectTimeChanegPlayerBlock =
+        static_cast<QSpinBox *>(named(new QSpinBox(box), "SpCorrectTimeChanegPlayerBlock"));
+    SpCorrectTimeChanegPlayerBlock->setRange(0, 10);
+    SpCorrectTimeChanegPlayerBlock->setValue(5);
+    lblActiveClient = static_cast<QLabel *>(named(new QLabel(QStringLiteral("(0)"), box), "lblActiveClient"));
+    grid->addWidget(LblTVOutLocalIP, 0, 0);
+    grid->addWidget(EdtTVOutServerHost, 0, 1);
+    grid->addWidget(LblTVOutPort, 1, 0);
+    grid->addWidget(EdtTVOutServerPort, 1, 1);
+    grid->addWidget(BtnTVOutConnect, 2, 0);
+    grid->addWidget(BtnTVOutDisconnect, 2, 1);
+    grid->addWidget(BtnTVOutTester, 2, 2);
+    grid->addWidget(lblActiveClient, 2, 3);
+    grid->addWidget(CbxTVOUTAutoConnect, 3, 0, 1, 2);
+    grid->addWidget(CbxTVOutShowTimer, 4, 0, 1, 2);
+    grid->addWidget(delayLabel, 5, 0, 1, 2);
+    grid->addWidget(SpCorrectTimeChanegPlayerBlock, 5, 2);
+
+    connect(BtnTVOutConnect, &QPushButton::clicked, this, [this] { ActTVOutConnectExecute(); });
+    connect(BtnTVOutDisconnect, &QPushButton::clicked, this, [this] { ActTVOutDisconnectExecute(); });
+    // EdtTVOutServerPortChange: the running server keeps its port until the
+    // next start.
+    connect(EdtTVOutServerPort, &QSpinBox::valueChanged, this,
+            [](int AValue) { GetProfileSettingManager()->Settvout_server_port(AValue); });
+    connect(CbxTVOUTAutoConnect, &QCheckBox::clicked, this, [this](bool AChecked) {
+        GetProfileSettingManager()->Settvout_auto_connect(AChecked);
+        if (AChecked && fTVOutServer && !fTVOutServer->Active())
+            BtnTVOutConnect->click();
+    });
+    connect(CbxTVOutShowTimer, &QCheckBox::clicked, this, [this](bool AChecked) {
+        GetProfileSettingManager()->Settvout_show_timer(AChecked);
+        if (FCore)
+            FCore->SendTVOutSettings();
+    });
+    connect(SpCorrectTimeChanegPlayerBlock, &QSpinBox::valueChanged, this,
+            [](int AValue) { GetProfileSettingManager()->Settvout_TimeChanegPlayerBlock(AValue); });
+}
+
+void TMainForm::ActTVOutConnectExecute() { TVOUTActive(true); }
+void TMainForm::ActTVOutDisconnectExecute() { TVOUTActive(false); }
+
+void TMainForm::ActTVOutUpdate()
+{
+    const bool active = fTVOutServer && fTVOutServer->Active();
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnTVOutConnect, EdtTVOutServerHost, EdtTVOutServerPort,
+                                                       LblTVOutLocalIP, LblTVOutPort})
+        w->setEnabled(!active);
+    BtnTVOutDisconnect->setEnabled(active);
+    BtnTVOutTester->setEnabled(active);
+}
+
+QString TMainForm::GetLocalIPAddress()
+{
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        if (!i.flags().testFlag(QNetworkInterface::IsUp) || i.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return e.ip().toString();
+    }
+    return QStringLiteral("127.0.0.1");
 }
 
 } // namespace tlx

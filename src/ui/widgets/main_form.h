@@ -17,6 +17,10 @@
 #include <memory>
 
 class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+class QPushButton;
+class QLabel;
 class QColor;
 class QComboBox;
 class QLabel;
@@ -185,6 +189,24 @@ public:
     // The TV-output server (made by Initialize, not listening until
     // started); TVOUTActive starts it on the profile's port, or stops it.
     TTVOutServer *TVOUTServer() const { return fTVOutServer.get(); }
+    // The TV-output panel of the settings page.
+    QLineEdit *EdtTVOutServerHost = nullptr;
+    QSpinBox *EdtTVOutServerPort = nullptr;
+    QLabel *LblTVOutLocalIP = nullptr;
+    QLabel *LblTVOutPort = nullptr;
+    QPushButton *BtnTVOutConnect = nullptr;
+    QPushButton *BtnTVOutDisconnect = nullptr;
+    QPushButton *BtnTVOutTester = nullptr;
+    QCheckBox *CbxTVOUTAutoConnect = nullptr;
+    QCheckBox *CbxTVOutShowTimer = nullptr;
+    QSpinBox *SpCorrectTimeChanegPlayerBlock = nullptr;
+    QLabel *lblActiveClient = nullptr;
+    void ActTVOutConnectExecute();
+    void ActTVOutDisconnectExecute();
+    // The connect and disconnect actions' update rules.
+    void ActTVOutUpdate();
+    // The first IPv4 address of an interface that is up, not loopback.
+    static QString GetLocalIPAddress();
     void TVOUTActive(bool AValue);
 
     // Reports: the general report of either store and the personal report
@@ -376,6 +398,7 @@ private:
     void BuildLeftPanel();
     void BuildLanguageButtons(QWidget *ATab);
     void ShowScenariyDescription(const TScenariy &AScenariy) override;
+    void BuildTVOutPanel(QWidget *ATab);
     void CreateSession();
     // IMainFormView
     void ShowTimerGame(const QString &AText) override;
@@ -403,6 +426,8 @@ private:
     TTLXFiscalStatisticListBox *FTLXFiscalStatisticListBox = nullptr;
     std::unique_ptr<TFiscalStatisticLog> FFiscalStatisticLog;
     // Settings pages, access rights and fiscal page (end).
+    void InvalidateCurrGameStatistic() override;
+    void ShowGamesPage() override;
     // Logs AText as an error and shows it; the caller then ends the start.
     void FatalStartupError(const QString &AText);
     // Each makes its manager with its adaptors and registers it with the

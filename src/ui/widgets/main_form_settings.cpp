@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -568,6 +569,19 @@ void TMainForm::TranslateSettingsPages()
         server->setTitle(lang->ServerStatisticData);
     caption(edtLoginFiscal, lang->LoginServerFiscal);
     caption(edtPasswordFiscal, lang->PasswordServerFiscal);
+    // The TV-output block.
+    if (BtnTVOutConnect)
+        BtnTVOutConnect->setText(lang->Config_TVOUT_ConnectLabel);
+    if (BtnTVOutDisconnect)
+        BtnTVOutDisconnect->setText(lang->Config_TVOUT_DisconnectLabel);
+    if (LblTVOutLocalIP)
+        LblTVOutLocalIP->setText(lang->Config_TVOUT_LocalIPLabel);
+    if (LblTVOutPort)
+        LblTVOutPort->setText(lang->Config_TVOUT_PortLabel);
+    if (CbxTVOUTAutoConnect)
+        CbxTVOUTAutoConnect->setText(lang->Config_TVOUT_AutoConnect);
+    if (CbxTVOutShowTimer)
+        CbxTVOutShowTimer->setText(lang->Config_TVOUT_TimerShow);
     if (FTLXFiscalStatisticListBox)
         FTLXFiscalStatisticListBox->TranslateLang();
     // The fiscal header's text follows the access rights.

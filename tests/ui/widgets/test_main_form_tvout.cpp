@@ -18,6 +18,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QSpinBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace tlx;
@@ -58,6 +62,33 @@ private slots:
     void init() { home.Begin(); }
     void cleanup() { home.End(); }
 
+    void tvPanelFollowsTheServer()
+    {
+        GetProfileSettingManager()->Settvout_auto_connect(false);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        auto *port = form.findChild<QSpinBox *>(QStringLiteral("EdtTVOutServerPort"));
+        auto *connectButton = form.findChild<QPushButton *>(QStringLiteral("BtnTVOutConnect"));
+        auto *disconnectButton = form.findChild<QPushButton *>(QStringLiteral("BtnTVOutDisconnect"));
+        auto *clients = form.findChild<QLabel *>(QStringLiteral("lblActiveClient"));
+        QVERIFY(port && connectButton && disconnectButton && clients);
+        QCOMPARE(clients->text(), QStringLiteral("(0)"));
+        QVERIFY(!form.findChild<QLineEdit *>(QStringLiteral("EdtTVOutServerHost"))->text().isEmpty());
+        // A port typed before connecting is in the profile at once.
+        const uint16_t free = FreeLocalPort();
+        port->setValue(free);
+        QCOMPARE(GetProfileSettingManager()->tvout_server_port(), int(free));
+        QVERIFY(port->isEnabled() && connectButton->isEnabled() && !disconnectButton->isEnabled());
+        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+        connectButton->click();
+        QVERIFY(form.TVOUTServer()->Active());
+        QCOMPARE(form.TVOUTServer()->ServerPort(), int(free));
+        QVERIFY(!port->isEnabled() && !connectButton->isEnabled() && disconnectButton->isEnabled());
+        disconnectButton->click();
+        QVERIFY(!form.TVOUTServer()->Active());
+        QVERIFY(port->isEnabled());
+    }
+
     void autoConnectStartsOnProfilePort()
     {
         const uint16_t port = FreeLocalPort();
@@ -82,6 +113,10 @@ private slots:
             client.write(HelloFrame(42) + QByteArray::fromHex("0100"));
             QTRY_VERIFY(form.TVOUTServer()->ClientBySerialNumber(42));
             QCOMPARE(form.TVOUTServer()->ClientBySerialNumber(42)->GetDeviceModel(), QByteArray("Screen"));
+            // The newcomer first gets the whole state, ending with the teams.
+            QTRY_VERIFY(!received.isEmpty());
+            QTest::qWait(100);
+            received.clear();
             // What the 3 s timer does: every registered client is pinged.
             form.TVOUTServer()->PingTick();
             QTRY_COMPARE(received, QByteArray::fromHex("0100"));
