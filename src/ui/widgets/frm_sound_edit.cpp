@@ -3,8 +3,25 @@
 #include "foundation/utils.h"
 #include "game/manager_tagers.h"
 
+#include "foundation/utils.h"
+#include "foundation/widgets/dialogs.h"
+#include "protocol/manager_proto_server.h"
+
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QMediaPlayer>
 #include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -313,6 +330,427 @@ void TTagerSoundListBox::TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, Q
         DrawProgressBar(TargetCanvas, CellRect, info.fProgressPositionByte, info.fProgressTotalByte);
     }
     TargetCanvas->restore();
+}
+
+// ---------------------------------------------------------------- TformSoundEdit
+
+namespace {
+
+QLabel *Caption(QWidget *AParent, const char *AName)
+{
+    auto *l = new QLabel(AParent);
+    l->setObjectName(QString::fromLatin1(AName));
+    QFont f(QStringLiteral("Gotham Pro"));
+    f.setBold(true);
+    f.setPixelSize(13);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: white;"));
+    return l;
+}
+
+} // namespace
+
+TformSoundEdit::TformSoundEdit(QWidget *AParent, TTagerSoundTimings ATimings)
+    : QDialog(AParent)
+    , fCore(ATimings)
+{
+    setObjectName(QStringLiteral("formSoundEdit"));
+    setWindowTitle(QStringLiteral("Редактор звуков тагера"));
+    setMinimumSize(850, 500);
+    resize(1184, 500);
+    setStyleSheet(QStringLiteral("QDialog { background: #333132; }"));
+    auto *root = new QVBoxLayout(this);
+    auto *panels = new QHBoxLayout;
+    root->addLayout(panels, 1);
+
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("Panel2"));
+    left->setFixedWidth(334);
+    auto *leftLayout = new QVBoxLayout(left);
+    lbSoundNumberCaption = Caption(left, "lbSoundNumberCaption");
+    leftLayout->addWidget(lbSoundNumberCaption);
+    fTagerListBox = TCustomControlTable::Create<TTagerListBox>(left);
+    leftLayout->addWidget(fTagerListBox, 1);
+    panels->addWidget(left);
+
+    auto *right = new QWidget(this);
+    right->setObjectName(QStringLiteral("pnlSettings"));
+    auto *rightLayout = new QVBoxLayout(right);
+    lblSettingCaption = Caption(right, "lblSettingCaption");
+    rightLayout->addWidget(lblSettingCaption);
+    fTagerSoundListBox = TCustomControlTable::Create<TTagerSoundListBox>(right);
+    rightLayout->addWidget(fTagerSoundListBox, 1);
+    // One set of the seven row buttons under the table: they act on the
+    // selected rows, as the focused row's buttons would.
+    auto *tools = new QHBoxLayout;
+    const struct
+    {
+        const char *Name;
+        const char16_t *Hint;
+        void (TformSoundEdit::*Handler)();
+    } buttons[] = {
+        {"fBrowserSoundFileName", u"Выбрать звук", nullptr},
+        {"fPlaySoundFileName", u"Проиграть звук", &TformSoundEdit::PlaySoundFileClick},
+        {"fStopSoundFileName", u"Остановить звук", &TformSoundEdit::StopSoundFileClick},
+        {"fPlaySoundInTagerButton", u"Проигарть звук в тагере", &TformSoundEdit::PlaySoundInTagerClick},
+        {"fDeleteSoundInTagerButton", u"Удалить звук стагера", &TformSoundEdit::DeleteSoundInTagerClick},
+        {"fSendSoundToTagerButton", u"Загрузить звук в тагер", &TformSoundEdit::SendSoundToTagerClick},
+        {"fCancelSoundToTagerButton", u"Отменить загрузку звука в тагер", &TformSoundEdit::CancelSoundUploadClick},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf16(b.Hint), right);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        button->setToolTip(QString::fromUtf16(b.Hint));
+        button->setCursor(Qt::PointingHandCursor);
+        if (b.Handler)
+            connect(button, &QPushButton::clicked, this, b.Handler);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { BrowseSoundFileClick(); });
+        tools->addWidget(button);
+        fRowButtons << button;
+    }
+    rightLayout->addLayout(tools);
+    panels->addWidget(right, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnClose = new QPushButton(QStringLiteral("X"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setFixedSize(60, 60);
+    btnClose->setCursor(Qt::PointingHandCursor);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    bottom->addWidget(btnClose);
+    root->addLayout(bottom);
+
+    Tim_wait_connect = new QTimer(this);
+    Tim_wait_connect->setInterval(1000);
+    connect(Tim_wait_connect, &QTimer::timeout, this, [this] { fTagerListBox->TreeList()->Invalidate(); });
+
+    connect(fTagerListBox->TreeList()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TagerSelectionChanged(); });
+}
+
+TformSoundEdit::~TformSoundEdit()
+{
+    fClosedDialog = true;
+    if (fPlayer)
+        fPlayer->stop();
+    fCore.Unhook();
+}
+
+void TformSoundEdit::Run(QWidget *AParent)
+{
+    auto form = std::make_unique<TformSoundEdit>(AParent);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        form->Initialize();
+        form->fCore.Hook();
+        form->GetSoundFileInfoFromTagers();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        form->fCore.Unhook();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    form->exec();
+    form->fCore.Unhook();
+}
+
+void TformSoundEdit::Initialize()
+{
+    Tim_wait_connect->stop();
+    fTagerListBox->BeginUpdate();
+    fTagerListBox->TreeList()->Clear();
+    fCore.FillTagerList([this](TTagerSoundProcessor *) { InvalidateTrees(); },
+                        [this](TTagerSoundProcessor *) { BeginUpdateTrees(); },
+                        [this](TTagerSoundProcessor *) { EndUpdateTrees(); });
+    for (int id = 1; id <= 127; ++id)
+        if (TTagerSoundProcessor *p = fCore.Processor(id); p && p->Online())
+            fTagerListBox->AddTager(p);
+    fTagerListBox->EndUpdate();
+    Tim_wait_connect->start();
+    TranslateLang();
+}
+
+void TformSoundEdit::TranslateLang()
+{
+    lbSoundNumberCaption->setText(QStringLiteral("Тагер"));
+    lblSettingCaption->setText(QStringLiteral("Настройка звуков"));
+    fTagerListBox->TranslateLang();
+    fTagerSoundListBox->TranslateLang();
+}
+
+void TformSoundEdit::InvalidateTrees()
+{
+    fTagerListBox->TreeList()->Invalidate();
+    fTagerSoundListBox->TreeList()->Invalidate();
+}
+
+void TformSoundEdit::BeginUpdateTrees()
+{
+    fTagerListBox->BeginUpdate();
+    fTagerSoundListBox->BeginUpdate();
+}
+
+void TformSoundEdit::EndUpdateTrees()
+{
+    fTagerSoundListBox->EndUpdate();
+    fTagerListBox->EndUpdate();
+}
+
+void TformSoundEdit::TagerSelectionChanged()
+{
+    if (fClosedDialog)
+        return;
+    TTLXVirtualStringTree *tree = fTagerListBox->TreeList();
+    QList<TTagerSoundProcessor *> selected;
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n))
+        if (tree->Selected(n))
+            selected << fTagerListBox->Processor(n);
+    // Kept in the order of selection: the first is the base of group rows.
+    fSelectionTagerList.removeIf([&](TTagerSoundProcessor *p) { return !selected.contains(p); });
+    for (TTagerSoundProcessor *p : selected)
+        if (!fSelectionTagerList.contains(p))
+            fSelectionTagerList << p;
+    UpdateSoundList();
+}
+
+QStringList TformSoundEdit::SelectedSoundNames() const
+{
+    QStringList names;
+    TTLXVirtualStringTree *tree = fTagerSoundListBox->TreeList();
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n))
+        if (tree->Selected(n))
+            names << tree->Text(n, 0);
+    return names;
+}
+
+template <class F> void TformSoundEdit::ForEachSelected(F AAction)
+{
+    const QStringList names = SelectedSoundNames();
+    for (TTagerSoundProcessor *p : fSelectionTagerList)
+        for (const QString &name : names) {
+            TTagerSoundCustom *s = nullptr;
+            if (p->TagerSoundList()->GetSound(name, s))
+                AAction(p, s);
+        }
+}
+
+void TformSoundEdit::UpdateSoundList()
+{
+    if (fClosedDialog)
+        return;
+    TTLXVirtualStringTree *tree = fTagerSoundListBox->TreeList();
+    const QStringList selected = SelectedSoundNames();
+    PVirtualNode focused = tree->FocusedNode();
+    const QString focusedName = focused ? tree->Text(focused, 0) : QString();
+    if (fSelectionTagerList.isEmpty())
+        return;
+    fTagerSoundListBox->BeginUpdate();
+    tree->Clear();
+    TTagerSoundList *base = fSelectionTagerList.first()->TagerSoundList();
+    for (int i = 0; i < base->Count(); ++i) {
+        TTagerSoundCustom *s = base->Items(i);
+        TTagerSoundListItemData row;
+        if (fSelectionTagerList.size() == 1) {
+            row.fTagerSoundCustom = s;
+            row.fBusy = s->Busy();
+            row.fDiffGroupSoundOriginalFileName = s->SoundOriginalFileName().isEmpty();
+            fTagerSoundListBox->AddSoundRow(row);
+            continue;
+        }
+        QList<TTagerSoundCustom *> gathered{s};
+        bool all = true;
+        for (int t = 1; t < fSelectionTagerList.size() && all; ++t) {
+            TTagerSoundCustom *other = nullptr;
+            all = fSelectionTagerList[t]->TagerSoundList()->GetSound(s->SoundName(), other);
+            if (all)
+                gathered << other;
+        }
+        if (!all)
+            continue;
+        row.fTagerSoundCustom = s;
+        row.fIsGroup = true;
+        row.fGroupSoundName = s->SoundName();
+        row.fGroupSoundDescription = s->SoundDescription();
+        row.fGroupTranslateSoundName = s->TranslateSoundName();
+        row.fGroupSoundOriginalFileName = s->SoundOriginalFileName();
+        row.fGroupSoundFileSize = s->STMFileInfo().file_size;
+        for (TTagerSoundCustom *g : gathered) {
+            row.fGroupSoundProgressType = row.fGroupSoundProgressType + g->SoundProgressType();
+            row.fDiffGroupSoundDescription |=
+                g->SoundDescription().compare(s->SoundDescription(), Qt::CaseInsensitive) != 0;
+            row.fDiffGroupSoundOriginalFileName |=
+                g->SoundOriginalFileName().isEmpty()
+                || g->SoundOriginalFileName().compare(s->SoundOriginalFileName(), Qt::CaseInsensitive) != 0;
+            row.fBusy |= g->Busy();
+        }
+        fTagerSoundListBox->AddSoundRow(row);
+    }
+    fTagerSoundListBox->EndUpdate();
+    fTagerSoundListBox->CalcResizeColumns();
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n)) {
+        const QString name = tree->Text(n, 0);
+        if (selected.contains(name))
+            tree->SetSelected(n, true);
+        if (name == focusedName)
+            tree->SetFocusedNode(n);
+    }
+    tree->SortTree(0, Qt::AscendingOrder);
+}
+
+void TformSoundEdit::SetBusyUi(bool ABusy)
+{
+    fTagerListBox->setEnabled(!ABusy);
+    fTagerSoundListBox->setEnabled(!ABusy);
+    btnClose->setEnabled(!ABusy);
+    for (QPushButton *b : fRowButtons)
+        b->setEnabled(!ABusy);
+}
+
+void TformSoundEdit::BrowseSoundFileClick(const QString &ASoundFile)
+{
+    if (fPlayer)
+        fPlayer->stop();
+    QString file = ASoundFile;
+    if (file.isEmpty())
+        file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("MP3 file (*.mp3);;WAV file (*.wav)"));
+    if (file.isEmpty())
+        return;
+    const QString temp = GetExeDir() + QStringLiteral("Temp/")
+                         + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".wav");
+    QDir().mkpath(GetExeDir() + QStringLiteral("Temp"));
+    QByteArray stream;
+    int code = 0;
+    // The wait processes events: nothing may start inside it.
+    SetBusyUi(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = ConvertSoundWithFfmpeg(file, temp, stream, code, ConvertTimeoutMs);
+    QGuiApplication::restoreOverrideCursor();
+    SetBusyUi(false);
+    if (!ok) {
+        ShowMessageDialog(QStringLiteral("Error: ") + QString::number(code), mtCustom, mbOK);
+        return;
+    }
+    const QString full = QFileInfo(file).absoluteFilePath();
+    ForEachSelected([&](TTagerSoundProcessor *, TTagerSoundCustom *s) {
+        s->Lock();
+        if (!s->Busy()) {
+            s->SetSoundOriginalFileName(full);
+            s->LoadWAVFullFileFromStream(stream);
+        }
+        s->Unlock();
+    });
+    UpdateSoundList();
+}
+
+void TformSoundEdit::PlaySoundFileClick()
+{
+    if (fPlayer)
+        fPlayer->stop();
+    TTLXVirtualStringTree *tagers = fTagerListBox->TreeList();
+    TTLXVirtualStringTree *sounds = fTagerSoundListBox->TreeList();
+    PVirtualNode tagerRow = nullptr;
+    for (PVirtualNode n = tagers->GetFirst(); n && !tagerRow; n = tagers->GetNext(n))
+        if (tagers->Selected(n))
+            tagerRow = n;
+    PVirtualNode soundRow = nullptr;
+    for (PVirtualNode n = sounds->GetFirst(); n && !soundRow; n = sounds->GetNext(n))
+        if (sounds->Selected(n))
+            soundRow = n;
+    TTagerSoundCustom *s = nullptr;
+    if (!tagerRow || !soundRow
+        || !fTagerListBox->Processor(tagerRow)->TagerSoundList()->GetSound(sounds->Text(soundRow, 0), s))
+        return;
+    // A private copy: the preview plays from memory that stays valid.
+    fTempWavData = s->WAVFullFileStream();
+    if (!fPlayer) {
+        fPlayer = new QMediaPlayer(this);
+        fAudioOutput = new QAudioOutput(this);
+        fPlayer->setAudioOutput(fAudioOutput);
+        fTempWavFileStream = new QBuffer(this);
+    }
+    fPlayer->setSourceDevice(nullptr);
+    fTempWavFileStream->close();
+    fTempWavFileStream->setData(fTempWavData);
+    fTempWavFileStream->open(QIODevice::ReadOnly);
+    fAudioOutput->setVolume(0.8f);
+    fPlayer->setSourceDevice(fTempWavFileStream, QUrl(QStringLiteral("preview.wav")));
+    fPlayer->play();
+}
+
+void TformSoundEdit::StopSoundFileClick()
+{
+    if (fPlayer)
+        fPlayer->stop();
+}
+
+void TformSoundEdit::PlaySoundInTagerClick()
+{
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *p, TTagerSoundCustom *s) {
+        SendPlaySoundInTager(p->TagerID(), s->SoundName());
+    });
+    EndUpdateTrees();
+}
+
+void TformSoundEdit::DeleteSoundInTagerClick()
+{
+    if (ShowMessageDialog(QStringLiteral("Вы действительно хотите удалть звук с тагера?"), mtConfirmation,
+                          mbYes | mbNo)
+        != mrYes)
+        return;
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *, TTagerSoundCustom *s) { TSoundEditCore::DeleteSound(s); });
+    EndUpdateTrees();
+    InvalidateTrees();
+}
+
+void TformSoundEdit::SendSoundToTagerClick()
+{
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *, TTagerSoundCustom *s) { TSoundEditCore::QueueSound(s); });
+    EndUpdateTrees();
+    UpdateSoundList();
+}
+
+void TformSoundEdit::CancelSoundUploadClick()
+{
+    if (ShowMessageDialog(QStringLiteral("Вы действительно хотите отменить загрузку звука в тагер?"),
+                          mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *, TTagerSoundCustom *s) { TSoundEditCore::CancelSound(s); });
+    EndUpdateTrees();
+    UpdateSoundList();
+}
+
+void TformSoundEdit::closeEvent(QCloseEvent *AEvent)
+{
+    if (fClosedDialog) {
+        AEvent->accept();
+        return;
+    }
+    if (HasBusySound()) {
+        if (ShowMessageDialog(
+                QStringLiteral("Внимание! Идет загрузка звуков в тагер. Вы действительно хотите отменить и закрыть?"),
+                mtConfirmation, mbYes | mbNo)
+            != mrYes) {
+            AEvent->ignore();
+            return;
+        }
+        fCore.CancelAllSoundUploads();
+        UpdateSoundList();
+    } else if (ShowMessageDialog(QStringLiteral("Вы действительно хотите закрыть?"), mtConfirmation, mbYes | mbNo)
+               != mrYes) {
+        AEvent->ignore();
+        return;
+    }
+    Tim_wait_connect->stop();
+    fClosedDialog = true;
+    AEvent->accept();
 }
 
 } // namespace tlx

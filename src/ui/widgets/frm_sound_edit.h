@@ -8,6 +8,7 @@
 #include "foundation/widgets/custom_control_table.h"
 #include "ui/frm_sound_edit.h"
 
+#include <QDialog>
 #include <QString>
 
 namespace tlx {
@@ -108,6 +109,84 @@ private:
     TVirtualTreeColumn *fColSoundFileSize = nullptr;
     TVirtualTreeColumn *fColSoundProgress = nullptr;
     TVirtualTreeColumn *fColSoundTools = nullptr;
+};
+
+} // namespace tlx
+
+class QBuffer;
+class QLabel;
+class QMediaPlayer;
+class QAudioOutput;
+class QPushButton;
+class QTimer;
+
+namespace tlx {
+
+// The modal window in which the operator replaces the sounds of the
+// taggers: select taggers and sound slots, choose a file (converted at
+// once), preview it, upload, play or delete it on the taggers, cancel
+// uploads. Run() opens it with the device server's reply events hooked.
+class TformSoundEdit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformSoundEdit(QWidget *AParent = nullptr, TTagerSoundTimings ATimings = {});
+    ~TformSoundEdit() override;
+
+    // Creates, initialises, hooks, asks the taggers, shows modally, unhooks.
+    static void Run(QWidget *AParent = nullptr);
+
+    void Initialize();
+    void TranslateLang();
+    void GetSoundFileInfoFromTagers() { fCore.GetSoundFileInfoFromTagers(); }
+    void UpdateSoundList();
+
+    // The row buttons; each acts on the selected sound rows of the selected
+    // taggers. ASoundFile: the file chosen without the dialog (tests).
+    void BrowseSoundFileClick(const QString &ASoundFile = {});
+    void PlaySoundFileClick();
+    void StopSoundFileClick();
+    void PlaySoundInTagerClick();
+    void DeleteSoundInTagerClick();
+    void SendSoundToTagerClick();
+    void CancelSoundUploadClick();
+
+    bool HasBusySound() const { return fCore.HasBusySound(); }
+    // The converter's limit (10 s; shortened in tests).
+    int ConvertTimeoutMs = 10000;
+
+    TSoundEditCore &Core() { return fCore; }
+    TTagerListBox *TagerListBox() const { return fTagerListBox; }
+    TTagerSoundListBox *TagerSoundListBox() const { return fTagerSoundListBox; }
+    const QList<TTagerSoundProcessor *> &SelectionTagerList() const { return fSelectionTagerList; }
+
+protected:
+    void closeEvent(QCloseEvent *AEvent) override;
+
+private:
+    // Selected sound names (table order) crossed with the selected taggers.
+    template <class F> void ForEachSelected(F AAction);
+    QStringList SelectedSoundNames() const;
+    void TagerSelectionChanged();
+    void InvalidateTrees();
+    void BeginUpdateTrees();
+    void EndUpdateTrees();
+    void SetBusyUi(bool ABusy);
+
+    TSoundEditCore fCore;
+    bool fClosedDialog = false;
+    TTagerListBox *fTagerListBox = nullptr;
+    TTagerSoundListBox *fTagerSoundListBox = nullptr;
+    QList<TTagerSoundProcessor *> fSelectionTagerList;
+    QLabel *lbSoundNumberCaption = nullptr;
+    QLabel *lblSettingCaption = nullptr;
+    QPushButton *btnClose = nullptr;
+    QList<QPushButton *> fRowButtons;
+    QTimer *Tim_wait_connect = nullptr;
+    QMediaPlayer *fPlayer = nullptr;
+    QAudioOutput *fAudioOutput = nullptr;
+    QBuffer *fTempWavFileStream = nullptr;
+    QByteArray fTempWavData;
 };
 
 } // namespace tlx
