@@ -31,6 +31,7 @@
 #include "foundation/widgets/sprite_btn.h"
 #include "protocol/tvout_manager.h"
 #include "ui/widgets/adaptor_check_box_control.h"
+#include "ui/widgets/main_form_change_id.h"
 #include "ui/widgets/scenariy_editor.h"
 #include "reports/report_general_statistic.h"
 #include "reports/report_individual_statistic_data_module.h"
@@ -173,6 +174,10 @@ void TMainForm::BuildLayout()
     statisticLayout->setContentsMargins(0, 0, 0, 0);
     statisticLayout->addWidget(statistics);
     pages->addTab(statisticPage, QStringLiteral("tbsStatistic"));
+    // Device service commands: the change-ID tab (until the settings pages
+    // take it in).
+    fChangeIdPage = new TMainFormChangeIdPage;
+    pages->addTab(fChangeIdPage, QStringLiteral("tbsSettings_ChanegID"));
 
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
@@ -483,6 +488,11 @@ bool TMainForm::Initialize()
     // 21. The game state: the session core's, made with the rosters (26).
 
     // 22.-23. Kit number lists; the window bounds and settings controls.
+    fChangeIdPage->FillComplectIDLists();
+    fChangeIdPage->Managers = [this] {
+        return TServiceManagers{FManagerKTKelmo.get(), FManagerQV.get(), FManagerDravik.get()};
+    };
+    fChangeIdPage->IsGamePlay = [this] { return IsGamePlay(); };
     LoadWindowBounds();
 
     // 24.
@@ -603,6 +613,8 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     Panel7->parentWidget()->setEnabled(sounds->BassInit());
     // 4. The start without settings only outdoors.
     BtnStartGameNoSetting->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
+    fChangeIdPage->pnlChangeTypeTager->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
+    fChangeIdPage->TranslateLang();
     // 7. The countdown needs sounds.
     CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
     // 8.

@@ -49,6 +49,7 @@ class TPrintReportGeneralStatistic;
 class TPrepareReportThread;
 class TReportGeneralDataModule;
 class TMainFormGame;
+class TMainFormChangeIdPage;
 class TTLXPlayerTableControlManager;
 class TSpriteButton;
 
@@ -210,6 +211,8 @@ public:
     TTLXPlayerTableControlManager *PlayerTableControlManager() const { return FPlayerTableControlManager; }
     QWidget *pnlWorkspaceTable = nullptr;
     QWidget *tbsScenariyGames = nullptr;
+    // The change-ID tab with the device service commands.
+    TMainFormChangeIdPage *fChangeIdPage = nullptr;
     QTabWidget *pgcGeneralCenterControl = nullptr;
     QLabel *lblTimerGame = nullptr;
     QLabel *LblBeforeGamePauseText = nullptr;
