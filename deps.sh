@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   gstreamer1.0-plugins-good
   espeak-ng sox lame
+  ffmpeg
   clang libclang-rt-14-dev
   poppler-utils
   sqlite3 sqlcipher

@@ -229,6 +229,80 @@ void TSimDevice::KitAnswer(uint32_t ACmdId, const IMessage &AMsg)
         Send(cSettingsReport, FKitSettings ? IMessage(FKitSettings) : IMessage(NewSettingsTulex25Message()));
         break;
     default:
+        KitFileSystem(ACmdId, AMsg);
+        break;
+    }
+}
+
+namespace {
+
+// The 27 sound slots of a kit, in the order of its folder.
+constexpr const char *KitSoundSlots[] = {
+    "need_ammo",   "radiation",    "chk_pt_capt",  "reload_ammo",  "conn_lost",     "double_life", "player_killed",
+    "last_life",   "injured",      "start_game",   "shot_1",       "shot_2",        "start_sound", "reload_start",
+    "reload_end",  "recochet",     "head_shot",    "add_health",   "vampire_shot",  "zomby_shot",  "grenade_shot",
+    "medicine_shot", "sniper_shot", "zombie_walk", "zombie_trans", "fall_gilza",    "feedback",
+};
+
+} // namespace
+
+void TSimDevice::KitFileSystem(uint32_t ACmdId, const IMessage &AMsg)
+{
+    switch (ACmdId) {
+    case 303: {
+        // STM_LsDir: every slot with its size, page index = slot + 1 when
+        // present; in replies of nine (a frame holds no more), the last
+        // with the final status (100: complete).
+        const int final = FKitListings++ == 0 ? KitFirstListingStatus : 100;
+        for (int first = 0; first < 27; first += 9) {
+            IStmLsDirReplyMessage reply = NewStmLsDirReplyMessage();
+            reply->SetStatus(first + 9 >= 27 ? final : 0);
+            for (int i = first; i < first + 9; ++i) {
+                const QByteArray name = QByteArray("snd/en/") + KitSoundSlots[i];
+                IStmDirReplyMessage file = NewStmDirReplyMessage();
+                file->SetFilename(name);
+                file->SetSize(quint32(KitFiles.value(name).size()));
+                file->SetPageIx(KitFiles.contains(name) ? quint32(i + 1) : 0u);
+                reply->GetFiles().append(file);
+            }
+            Send(303, reply);
+        }
+        break;
+    }
+    case 307: {  // STM_WriteFile: flags 2 starts, 1 appends, 4 ends
+        auto w = std::dynamic_pointer_cast<TStmWriteFileMessage>(AMsg);
+        if (!w)
+            break;
+        IStmWriteFileReplyMessage reply = NewStmWriteFileReplyMessage();
+        int status = 99;
+        if (w->GetFlags() == 2) {
+            FKitWriteName = w->GetFilename();
+            FKitWriteData = w->GetData();
+            FKitWriteBlocks = 1;
+        } else if (w->GetFlags() == 1) {
+            FKitWriteData += w->GetData();
+            ++FKitWriteBlocks;
+        } else if (w->GetFlags() == 4) {
+            KitFiles.insert(FKitWriteName, FKitWriteData);
+            status = 0;
+        }
+        if (w->GetFlags() != 4 && KitFailWriteAtBlock >= 0 && FKitWriteBlocks - 1 == KitFailWriteAtBlock)
+            status = KitFailWriteStatus;
+        reply->SetStatus(status);
+        Send(307, reply);
+        break;
+    }
+    case 305: {  // STM_DelFile by page index
+        auto d = std::dynamic_pointer_cast<TStmDelFileMessage>(AMsg);
+        const int page = d ? int(d->GetPageIx()) : 0;
+        if (page >= 1 && page <= 27)
+            KitFiles.remove(QByteArray("snd/en/") + KitSoundSlots[page - 1]);
+        IStmDelFileReplyMessage reply = NewStmDelFileReplyMessage();
+        reply->SetStatus(0);
+        Send(305, reply);
+        break;
+    }
+    default:
         break;
     }
 }

@@ -50,6 +50,14 @@ public:
     ~TSimDevice() override;
 
     const TSimDeviceConfig &Config() const { return FConfig; }
+    // A kit's file system: the finished files by name ("snd/en/injured"),
+    // what the first listing answers (100: complete), and a failing write
+    // status at block N (from 0; -1: none).
+    QHash<QByteArray, QByteArray> KitFiles;
+    int KitFirstListingStatus = 100;
+    int KitFailWriteAtBlock = -1;
+    int KitFailWriteStatus = 5;
+
     // "kit 5", "control point 2", …
     QString Name() const;
     static QString KindName(TSimKind AKind);
@@ -99,8 +107,13 @@ private:
     void KitAnswer(uint32_t ACmdId, const IMessage &AMsg);
     void StationAnswer(uint32_t ACmdId);
     void SendKitReport();
+    void KitFileSystem(uint32_t ACmdId, const IMessage &AMsg);
 
     TSimDeviceConfig FConfig;
+    QByteArray FKitWriteName;
+    QByteArray FKitWriteData;
+    int FKitWriteBlocks = 0;
+    int FKitListings = 0;
     ISettingsTulex25Message FKitSettings;
     int FKitPlayTime = 0;
     quint32 FKitGameId = 0;

@@ -35,6 +35,7 @@
 #include "reports/fiscal_statistic_controls.h"
 #include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
+#include "ui/widgets/main_form_change_id.h"
 #include "ui/widgets/scenariy_editor.h"
 #include "reports/report_general_statistic.h"
 #include "reports/report_individual_statistic_data_module.h"
@@ -276,6 +277,10 @@ void TMainForm::BuildLayout()
     BuildSettingsPages();
     // Settings and fiscal pages (end).
     BuildTVOutPanel(tbsSettings_OtheSettings);
+    // Device service commands on the change-ID tab.
+    fChangeIdPage = new TMainFormChangeIdPage;
+    if (auto *changeId = AdvPageControl4->findChild<QWidget *>(QStringLiteral("tbsSettings_ChanegID")))
+        changeId->layout()->addWidget(fChangeIdPage);
 
     // The device tabs; the grid asks for at least 300 pixels.
     auto *right = new QWidget(central);
@@ -668,7 +673,12 @@ bool TMainForm::Initialize()
 
     // 22. Kit number lists.
     // 23. The window bounds and settings controls.
+    fChangeIdPage->FillComplectIDLists();
     LoadProfileSettingsToControls();
+    fChangeIdPage->Managers = [this] {
+        return TServiceManagers{FManagerKTKelmo.get(), FManagerQV.get(), FManagerDravik.get()};
+    };
+    fChangeIdPage->IsGamePlay = [this] { return IsGamePlay(); };
 
     // 24.
     FTLXSystemEventListBox->AddEvent(lang->Config_T1stpro);
@@ -791,6 +801,8 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     Panel7->parentWidget()->setEnabled(sounds->BassInit());
     // 4. The start without settings only outdoors.
     BtnStartGameNoSetting->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
+    fChangeIdPage->pnlChangeTypeTager->setVisible(GetAppSettingManager()->AppType() == AptNoTulex);
+    fChangeIdPage->TranslateLang();
     // 7. The countdown needs sounds.
     CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
     // 5. The access rules of step 8 show the fiscal list where allowed.

@@ -58,6 +58,7 @@ class TPrintReportGeneralStatistic;
 class TPrepareReportThread;
 class TReportGeneralDataModule;
 class TMainFormGame;
+class TMainFormChangeIdPage;
 class TTLXPlayerTableControlManager;
 class TTLXFiscalStatisticListBox;
 class TFiscalStatisticLog;
@@ -351,6 +352,8 @@ public:
     // 5 German, 6 Italian. Nothing happens for the language already active.
     void LanguageButtonClick(int ALangID);
     QWidget *Panel82 = nullptr;
+    // The change-ID tab with the device service commands.
+    TMainFormChangeIdPage *fChangeIdPage = nullptr;
     QLabel *lblTimerGame = nullptr;
     QLabel *LblBeforeGamePauseText = nullptr;
     QLabel *LblTrack = nullptr;

@@ -2,6 +2,7 @@
 // fiscal server login), its access rules and its fiscal page.
 
 #include "ui/widgets/main_form.h"
+#include "ui/widgets/main_form_change_id.h"
 
 #include "foundation/access_manager.h"
 #include "foundation/log_files.h"
@@ -569,6 +570,9 @@ void TMainForm::TranslateSettingsPages()
         server->setTitle(lang->ServerStatisticData);
     caption(edtLoginFiscal, lang->LoginServerFiscal);
     caption(edtPasswordFiscal, lang->PasswordServerFiscal);
+    // The change-ID tab's lists ("all" is a text).
+    if (fChangeIdPage)
+        fChangeIdPage->TranslateLang();
     // The TV-output block.
     if (BtnTVOutConnect)
         BtnTVOutConnect->setText(lang->Config_TVOUT_ConnectLabel);

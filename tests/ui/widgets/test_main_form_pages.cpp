@@ -334,7 +334,9 @@ private slots:
             QStringList stale;
             for (const QString &t : windowTexts(&form)) {
                 const QString text = t.mid(t.indexOf(QStringLiteral(": ")) + 2);
-                if (before.contains(text) && !now.contains(text))
+                // "OK" is a fixed caption of the change-ID buttons in every
+                // language, though some language files also hold it.
+                if (before.contains(text) && !now.contains(text) && text != u"OK")
                     stale << t;
             }
             QVERIFY2(stale.isEmpty(), qPrintable(QString::number(id) + u' ' + stale.join(QStringLiteral(" | "))));

@@ -1,0 +1,756 @@
+#include "ui/widgets/frm_sound_edit.h"
+
+#include "foundation/utils.h"
+#include "game/manager_tagers.h"
+
+#include "foundation/utils.h"
+#include "foundation/widgets/dialogs.h"
+#include "protocol/manager_proto_server.h"
+
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tlx {
+
+void DrawProgressBar(QPainter *ACanvas, const QRect &ARect, qint64 APosition, qint64 ATotal)
+{
+    if (!ACanvas)
+        return;
+    ACanvas->save();
+    const QRect r = ARect.adjusted(3, 3, -3, -3);
+    ACanvas->fillRect(r, ACanvas->brush());
+    ACanvas->setPen(QPen(Qt::green, 2));
+    ACanvas->setBrush(Qt::NoBrush);
+    ACanvas->drawRect(r);
+    const int percent = GetPercentInRange(int(APosition), 0, int(ATotal));
+    const int filled = int(std::lround(double(percent) * r.width() / 100.0));
+    if (filled > 0) {
+        ACanvas->setPen(Qt::green);
+        ACanvas->setBrush(Qt::green);
+        ACanvas->drawRect(QRect(r.left(), r.top(), filled, r.height()));
+    }
+    ACanvas->setPen(Qt::yellow);
+    ACanvas->drawText(r, Qt::AlignCenter, QString::number(percent) + QLatin1Char('%'));
+    ACanvas->restore();
+}
+
+// ---------------------------------------------------------------- TTagerListBox
+
+TTagerListBox::TTagerListBox(QWidget *AOwner)
+    : TCustomControlTable(AOwner)
+{
+}
+
+TTagerListBox::~TTagerListBox() = default;
+
+void TTagerListBox::CreateTreeList()
+{
+    TCustomControlTable::CreateTreeList();
+    TTLXVirtualStringTree *tree = TreeList();
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { DropUnloadedFromSelection(); });
+}
+
+void TTagerListBox::CreateColumns()
+{
+    TTLXVirtualStringTree *tree = TreeList();
+    tree->BeginUpdate();
+    TTLXHeader *header = tree->Header();
+    header->ClearColumns();
+    QFont font(QStringLiteral("Gotham Pro"));
+    font.setPointSize(12);
+    tree->setFont(font);
+    header->setFont(font);
+    header->SetHeight(tree->DefaultNodeHeight());
+    fColTagerID = AddColumn(Qt::AlignLeft, QString());
+    fColTagerID->SetWidth(60);
+    fColTagerState = AddColumn(Qt::AlignHCenter, QString());
+    fColTagerState->SetWidth(50);
+    fColProgressState = AddColumn(Qt::AlignHCenter, QString());
+    for (TVirtualTreeColumn *c : {fColTagerID, fColTagerState, fColProgressState})
+        c->SetResizable(false);
+    header->SetAutoResize(true);
+    header->SetAutoSizeIndex(fColProgressState->Index());
+    tree->EndUpdate();
+}
+
+void TTagerListBox::TranslateLang()
+{
+    TreeList();
+    fColTagerID->SetText(QStringLiteral("ID"));
+    fColTagerState->SetText(QStringLiteral("Состояние"));
+    fColProgressState->SetText(QStringLiteral("Звуки"));
+    SetTreeStyleSettings();
+}
+
+PVirtualNode TTagerListBox::AddTager(TTagerSoundProcessor *AProcessor)
+{
+    return TreeList()->AddChild(nullptr, AProcessor);
+}
+
+TTagerSoundProcessor *TTagerListBox::Processor(PVirtualNode ANode) const
+{
+    TTagerSoundProcessor **p = ANode ? TreeList()->GetNodeData<TTagerSoundProcessor *>(ANode) : nullptr;
+    return p ? *p : nullptr;
+}
+
+QString TTagerListBox::ListStateText(const TTagerSoundProcessor *AProcessor)
+{
+    return AProcessor && AProcessor->InitSoundList() ? QStringLiteral("Список загружен")
+                                                     : QStringLiteral("Нет списка");
+}
+
+void TTagerListBox::DropUnloadedFromSelection()
+{
+    TTLXVirtualStringTree *tree = TreeList();
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNext(node)) {
+        const TTagerSoundProcessor *p = Processor(node);
+        if (tree->Selected(node) && (!p || !p->InitSoundList()))
+            tree->SetSelected(node, false);
+    }
+}
+
+void TTagerListBox::TreeListGetText(TTLXVirtualStringTree *, PVirtualNode Node, int Column, QString &CellText)
+{
+    const TTagerSoundProcessor *p = Processor(Node);
+    if (!p)
+        return;
+    if (Column == fColTagerID->Index()) {
+        CellText = QStringLiteral("ID") + QString::number(p->TagerID());
+    } else if (Column == fColTagerState->Index()) {
+        TManagerTagersClass *kits = GetManagerTagers();
+        const TTLXTagerComplect *kit = kits ? kits->GetTagerComplect(p->TagerID()) : nullptr;
+        CellText = kit && kit->Online() ? QStringLiteral("Online") : QStringLiteral("Offline");
+    } else if (Column == fColProgressState->Index()) {
+        CellText = ListStateText(p);
+    }
+}
+
+void TTagerListBox::TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas, PVirtualNode Node,
+                                           int Column, const QRect &CellRect)
+{
+    TCustomControlTable::TreeListAfterCellPaint(Sender, TargetCanvas, Node, Column, CellRect);
+    if (!TargetCanvas || Column != fColProgressState->Index())
+        return;
+    const TTagerSoundProcessor *p = Processor(Node);
+    TargetCanvas->save();
+    TargetCanvas->fillRect(CellRect, TargetCanvas->brush());
+    TargetCanvas->setPen(p && p->InitSoundList() ? QColor(Qt::green) : QColor(Qt::red));
+    TargetCanvas->drawText(CellRect, Qt::AlignCenter, ListStateText(p));
+    TargetCanvas->restore();
+}
+
+// ---------------------------------------------------------------- TTagerSoundListBox
+
+QString SoundProgressText(TSoundProgressTypeSet AState, bool AIsGroup, QColor *AColor)
+{
+    struct Row
+    {
+        TSoundProgressType State;
+        const char16_t *Text;
+        QColor Color;
+    };
+    static const Row rows[] = {
+        {sptErrorWrite, u"Ошибка", Qt::red},        {sptCancelWrite, u"Отмена", Qt::yellow},
+        {sptWaitWrite, u"Ожидает загрузки", QColor(0, 255, 0)}, {sptStartWrite, u"Начало загрузки", Qt::white},
+        {sptDoneWrite, u"Готово", QColor(0, 128, 0)},
+    };
+    for (const Row &r : rows)
+        if (AState.Contains(r.State)) {
+            if (AColor)
+                *AColor = r.Color;
+            return QString::fromUtf16(r.Text);
+        }
+    if (AState.Contains(sptProccessWrite) && AIsGroup) {
+        if (AColor)
+            *AColor = Qt::white;
+        return QStringLiteral("В процессе...");
+    }
+    return {};
+}
+
+TTagerSoundListBox::TTagerSoundListBox(QWidget *AOwner)
+    : TCustomControlTable(AOwner)
+{
+}
+
+TTagerSoundListBox::~TTagerSoundListBox() = default;
+
+void TTagerSoundListBox::CreateColumns()
+{
+    TTLXVirtualStringTree *tree = TreeList();
+    tree->BeginUpdate();
+    TTLXHeader *header = tree->Header();
+    header->ClearColumns();
+    QFont font(QStringLiteral("Gotham Pro"));
+    font.setPointSize(12);
+    tree->setFont(font);
+    header->setFont(font);
+    header->SetHeight(tree->DefaultNodeHeight());
+    fColSoundName = AddColumn(Qt::AlignLeft, QString());
+    fColSoundName->SetWidth(100);
+    fColSoundDescription = AddColumn(Qt::AlignLeft, QString());
+    fColSoundDescription->SetWidth(100);
+    fColSoundFileName = AddColumn(Qt::AlignLeft, QString());
+    fColSoundFileSize = AddColumn(Qt::AlignHCenter, QString());
+    fColSoundFileSize->SetWidth(50);
+    fColSoundProgress = AddColumn(Qt::AlignHCenter, QString());
+    fColSoundProgress->SetWidth(80);
+    fColSoundTools = AddColumn(Qt::AlignHCenter, QString());
+    fColSoundTools->SetWidth(200);
+    for (int c = 0; c < header->ColumnCount(); ++c)
+        header->Column(c)->SetResizable(false);
+    header->SetAutoResize(true);
+    header->SetAutoSizeIndex(fColSoundFileName->Index());
+    tree->EndUpdate();
+}
+
+TVirtualTreeColumn *TTagerSoundListBox::Col(int AIndex) const
+{
+    TreeList();
+    const TVirtualTreeColumn *cols[] = {fColSoundName,     fColSoundDescription, fColSoundFileName,
+                                        fColSoundFileSize, fColSoundProgress,    fColSoundTools};
+    return AIndex >= 0 && AIndex < 6 ? const_cast<TVirtualTreeColumn *>(cols[AIndex]) : nullptr;
+}
+
+void TTagerSoundListBox::TranslateLang()
+{
+    TreeList();
+    fColSoundName->SetText(QStringLiteral("Звук в тагере"));
+    fColSoundDescription->SetText(QStringLiteral("Описание звука"));
+    fColSoundFileName->SetText(QStringLiteral("Файл звука на диске"));
+    fColSoundFileSize->SetText(QStringLiteral("Размер файла"));
+    fColSoundProgress->SetText(QStringLiteral("Прогресс"));
+    fColSoundTools->SetText(QStringLiteral("Управление"));
+    SetTreeStyleSettings();
+}
+
+void TTagerSoundListBox::CalcResizeColumns()
+{
+    TCustomControlTable::CalcResizeColumns();
+    fColSoundProgress->SetWidth(150);
+    fColSoundTools->SetWidth(4 * TreeList()->DefaultNodeHeight() + 12);
+}
+
+PVirtualNode TTagerSoundListBox::AddSoundRow(const TTagerSoundListItemData &AData)
+{
+    return TreeList()->AddChild(nullptr, AData);
+}
+
+PTagerSoundListItemData TTagerSoundListBox::RowData(PVirtualNode ANode) const
+{
+    return ANode ? TreeList()->GetNodeData<TTagerSoundListItemData>(ANode) : nullptr;
+}
+
+bool TTagerSoundListBox::RowIsMissing(const TTagerSoundListItemData &AData)
+{
+    return !AData.fIsGroup && AData.fTagerSoundCustom && AData.fTagerSoundCustom->STMFileInfo().page_ix <= 0;
+}
+
+void TTagerSoundListBox::TreeListCompareNodes(TTLXVirtualStringTree *Sender, PVirtualNode Node1, PVirtualNode Node2,
+                                              int, int &Result)
+{
+    const int name = fColSoundName->Index();
+    Result = Sender->Text(Node1, name).compare(Sender->Text(Node2, name), Qt::CaseSensitive);
+}
+
+void TTagerSoundListBox::TreeListGetText(TTLXVirtualStringTree *, PVirtualNode Node, int Column, QString &CellText)
+{
+    const PTagerSoundListItemData d = RowData(Node);
+    if (!d)
+        return;
+    const TTagerSoundCustom *s = d->fTagerSoundCustom;
+    if (!d->fIsGroup && !s)
+        return;
+    if (Column == fColSoundName->Index())
+        CellText = d->fIsGroup ? d->fGroupTranslateSoundName : s->TranslateSoundName();
+    else if (Column == fColSoundDescription->Index())
+        CellText = d->fIsGroup ? (d->fDiffGroupSoundDescription ? QStringLiteral("*") : d->fGroupSoundDescription)
+                               : s->SoundDescription();
+    else if (Column == fColSoundFileName->Index())
+        CellText = d->fIsGroup
+                       ? (d->fDiffGroupSoundOriginalFileName ? QStringLiteral("*") : d->fGroupSoundOriginalFileName)
+                       : s->SoundOriginalFileName();
+    else if (Column == fColSoundFileSize->Index())
+        CellText = d->fIsGroup ? (d->fDiffGroupSoundOriginalFileName ? QStringLiteral("*")
+                                                                     : FormatByteSize(d->fGroupSoundFileSize))
+                               : FormatByteSize(s->STMFileInfo().file_size);
+    else if (Column == fColSoundProgress->Index())
+        CellText = QStringLiteral("*");
+    if (CellText.isEmpty())
+        CellText = QStringLiteral("-");
+}
+
+void TTagerSoundListBox::TreeListBeforeCellPaint(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas,
+                                                 PVirtualNode Node, int Column, TVTCellPaintMode CellPaintMode,
+                                                 const QRect &CellRect, QRect &ContentRect)
+{
+    TCustomControlTable::TreeListBeforeCellPaint(Sender, TargetCanvas, Node, Column, CellPaintMode, CellRect,
+                                                 ContentRect);
+    const PTagerSoundListItemData d = RowData(Node);
+    if (TargetCanvas && d && RowIsMissing(*d))
+        TargetCanvas->fillRect(CellRect, Qt::red);
+}
+
+void TTagerSoundListBox::TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas,
+                                                PVirtualNode Node, int Column, const QRect &CellRect)
+{
+    TCustomControlTable::TreeListAfterCellPaint(Sender, TargetCanvas, Node, Column, CellRect);
+    const PTagerSoundListItemData d = RowData(Node);
+    if (!TargetCanvas || !d || Column != fColSoundProgress->Index())
+        return;
+    const TSoundProgressTypeSet state =
+        d->fIsGroup ? d->fGroupSoundProgressType
+                    : (d->fTagerSoundCustom ? d->fTagerSoundCustom->SoundProgressType() : TSoundProgressTypeSet{});
+    TargetCanvas->save();
+    TargetCanvas->fillRect(CellRect, RowIsMissing(*d) ? QColor(Qt::red) : TreeBackgroundColor());
+    QColor color;
+    const QString text = SoundProgressText(state, d->fIsGroup, &color);
+    if (!text.isEmpty()) {
+        TargetCanvas->setPen(color);
+        TargetCanvas->drawText(CellRect, Qt::AlignCenter, text);
+    } else if (state.Contains(sptProccessWrite) && d->fTagerSoundCustom) {
+        const TTagerProgressInfo &info = d->fTagerSoundCustom->TagerProgressInfo();
+        DrawProgressBar(TargetCanvas, CellRect, info.fProgressPositionByte, info.fProgressTotalByte);
+    }
+    TargetCanvas->restore();
+}
+
+// ---------------------------------------------------------------- TformSoundEdit
+
+namespace {
+
+QLabel *Caption(QWidget *AParent, const char *AName)
+{
+    auto *l = new QLabel(AParent);
+    l->setObjectName(QString::fromLatin1(AName));
+    QFont f(QStringLiteral("Gotham Pro"));
+    f.setBold(true);
+    f.setPixelSize(13);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: white;"));
+    return l;
+}
+
+} // namespace
+
+TformSoundEdit::TformSoundEdit(QWidget *AParent, TTagerSoundTimings ATimings)
+    : QDialog(AParent)
+    , fCore(ATimings)
+{
+    setObjectName(QStringLiteral("formSoundEdit"));
+    setWindowTitle(QStringLiteral("Редактор звуков тагера"));
+    setMinimumSize(850, 500);
+    resize(1184, 500);
+    setStyleSheet(QStringLiteral("QDialog { background: #333132; }"));
+    auto *root = new QVBoxLayout(this);
+    auto *panels = new QHBoxLayout;
+    root->addLayout(panels, 1);
+
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("Panel2"));
+    left->setFixedWidth(334);
+    auto *leftLayout = new QVBoxLayout(left);
+    lbSoundNumberCaption = Caption(left, "lbSoundNumberCaption");
+    leftLayout->addWidget(lbSoundNumberCaption);
+    fTagerListBox = TCustomControlTable::Create<TTagerListBox>(left);
+    leftLayout->addWidget(fTagerListBox, 1);
+    panels->addWidget(left);
+
+    auto *right = new QWidget(this);
+    right->setObjectName(QStringLiteral("pnlSettings"));
+    auto *rightLayout = new QVBoxLayout(right);
+    lblSettingCaption = Caption(right, "lblSettingCaption");
+    rightLayout->addWidget(lblSettingCaption);
+    fTagerSoundListBox = TCustomControlTable::Create<TTagerSoundListBox>(right);
+    rightLayout->addWidget(fTagerSoundListBox, 1);
+    // One set of the seven row buttons under the table: they act on the
+    // selected rows, as the focused row's buttons would.
+    auto *tools = new QHBoxLayout;
+    const struct
+    {
+        const char *Name;
+        const char16_t *Hint;
+        void (TformSoundEdit::*Handler)();
+    } buttons[] = {
+        {"fBrowserSoundFileName", u"Выбрать звук", nullptr},
+        {"fPlaySoundFileName", u"Проиграть звук", &TformSoundEdit::PlaySoundFileClick},
+        {"fStopSoundFileName", u"Остановить звук", &TformSoundEdit::StopSoundFileClick},
+        {"fPlaySoundInTagerButton", u"Проигарть звук в тагере", &TformSoundEdit::PlaySoundInTagerClick},
+        {"fDeleteSoundInTagerButton", u"Удалить звук стагера", &TformSoundEdit::DeleteSoundInTagerClick},
+        {"fSendSoundToTagerButton", u"Загрузить звук в тагер", &TformSoundEdit::SendSoundToTagerClick},
+        {"fCancelSoundToTagerButton", u"Отменить загрузку звука в тагер", &TformSoundEdit::CancelSoundUploadClick},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromUtf16(b.Hint), right);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        button->setToolTip(QString::fromUtf16(b.Hint));
+        button->setCursor(Qt::PointingHandCursor);
+        if (b.Handler)
+            connect(button, &QPushButton::clicked, this, b.Handler);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { BrowseSoundFileClick(); });
+        tools->addWidget(button);
+        fRowButtons << button;
+    }
+    rightLayout->addLayout(tools);
+    panels->addWidget(right, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    btnClose = new QPushButton(QStringLiteral("X"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setFixedSize(60, 60);
+    btnClose->setCursor(Qt::PointingHandCursor);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    bottom->addWidget(btnClose);
+    root->addLayout(bottom);
+
+    Tim_wait_connect = new QTimer(this);
+    Tim_wait_connect->setInterval(1000);
+    connect(Tim_wait_connect, &QTimer::timeout, this, [this] { fTagerListBox->TreeList()->Invalidate(); });
+
+    connect(fTagerListBox->TreeList()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { TagerSelectionChanged(); });
+}
+
+TformSoundEdit::~TformSoundEdit()
+{
+    fClosedDialog = true;
+    if (fPlayer)
+        fPlayer->stop();
+    fCore.Unhook();
+}
+
+void TformSoundEdit::Run(QWidget *AParent)
+{
+    auto form = std::make_unique<TformSoundEdit>(AParent);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        form->Initialize();
+        form->fCore.Hook();
+        form->GetSoundFileInfoFromTagers();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        form->fCore.Unhook();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    form->exec();
+    form->fCore.Unhook();
+}
+
+void TformSoundEdit::Initialize()
+{
+    Tim_wait_connect->stop();
+    fTagerListBox->BeginUpdate();
+    fTagerListBox->TreeList()->Clear();
+    fCore.FillTagerList([this](TTagerSoundProcessor *) { InvalidateTrees(); },
+                        [this](TTagerSoundProcessor *) { BeginUpdateTrees(); },
+                        [this](TTagerSoundProcessor *) { EndUpdateTrees(); });
+    for (int id = 1; id <= 127; ++id)
+        if (TTagerSoundProcessor *p = fCore.Processor(id); p && p->Online())
+            fTagerListBox->AddTager(p);
+    fTagerListBox->EndUpdate();
+    Tim_wait_connect->start();
+    TranslateLang();
+}
+
+void TformSoundEdit::TranslateLang()
+{
+    lbSoundNumberCaption->setText(QStringLiteral("Тагер"));
+    lblSettingCaption->setText(QStringLiteral("Настройка звуков"));
+    fTagerListBox->TranslateLang();
+    fTagerSoundListBox->TranslateLang();
+}
+
+void TformSoundEdit::InvalidateTrees()
+{
+    fTagerListBox->TreeList()->Invalidate();
+    fTagerSoundListBox->TreeList()->Invalidate();
+}
+
+void TformSoundEdit::BeginUpdateTrees()
+{
+    fTagerListBox->BeginUpdate();
+    fTagerSoundListBox->BeginUpdate();
+}
+
+void TformSoundEdit::EndUpdateTrees()
+{
+    fTagerSoundListBox->EndUpdate();
+    fTagerListBox->EndUpdate();
+}
+
+void TformSoundEdit::TagerSelectionChanged()
+{
+    if (fClosedDialog)
+        return;
+    TTLXVirtualStringTree *tree = fTagerListBox->TreeList();
+    QList<TTagerSoundProcessor *> selected;
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n))
+        if (tree->Selected(n))
+            selected << fTagerListBox->Processor(n);
+    // Kept in the order of selection: the first is the base of group rows.
+    fSelectionTagerList.removeIf([&](TTagerSoundProcessor *p) { return !selected.contains(p); });
+    for (TTagerSoundProcessor *p : selected)
+        if (!fSelectionTagerList.contains(p))
+            fSelectionTagerList << p;
+    UpdateSoundList();
+}
+
+QStringList TformSoundEdit::SelectedSoundNames() const
+{
+    QStringList names;
+    TTLXVirtualStringTree *tree = fTagerSoundListBox->TreeList();
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n))
+        if (tree->Selected(n))
+            names << tree->Text(n, 0);
+    return names;
+}
+
+template <class F> void TformSoundEdit::ForEachSelected(F AAction)
+{
+    const QStringList names = SelectedSoundNames();
+    for (TTagerSoundProcessor *p : fSelectionTagerList)
+        for (const QString &name : names) {
+            TTagerSoundCustom *s = nullptr;
+            if (p->TagerSoundList()->GetSound(name, s))
+                AAction(p, s);
+        }
+}
+
+void TformSoundEdit::UpdateSoundList()
+{
+    if (fClosedDialog)
+        return;
+    TTLXVirtualStringTree *tree = fTagerSoundListBox->TreeList();
+    const QStringList selected = SelectedSoundNames();
+    PVirtualNode focused = tree->FocusedNode();
+    const QString focusedName = focused ? tree->Text(focused, 0) : QString();
+    if (fSelectionTagerList.isEmpty())
+        return;
+    fTagerSoundListBox->BeginUpdate();
+    tree->Clear();
+    TTagerSoundList *base = fSelectionTagerList.first()->TagerSoundList();
+    for (int i = 0; i < base->Count(); ++i) {
+        TTagerSoundCustom *s = base->Items(i);
+        TTagerSoundListItemData row;
+        if (fSelectionTagerList.size() == 1) {
+            row.fTagerSoundCustom = s;
+            row.fBusy = s->Busy();
+            row.fDiffGroupSoundOriginalFileName = s->SoundOriginalFileName().isEmpty();
+            fTagerSoundListBox->AddSoundRow(row);
+            continue;
+        }
+        QList<TTagerSoundCustom *> gathered{s};
+        bool all = true;
+        for (int t = 1; t < fSelectionTagerList.size() && all; ++t) {
+            TTagerSoundCustom *other = nullptr;
+            all = fSelectionTagerList[t]->TagerSoundList()->GetSound(s->SoundName(), other);
+            if (all)
+                gathered << other;
+        }
+        if (!all)
+            continue;
+        row.fTagerSoundCustom = s;
+        row.fIsGroup = true;
+        row.fGroupSoundName = s->SoundName();
+        row.fGroupSoundDescription = s->SoundDescription();
+        row.fGroupTranslateSoundName = s->TranslateSoundName();
+        row.fGroupSoundOriginalFileName = s->SoundOriginalFileName();
+        row.fGroupSoundFileSize = s->STMFileInfo().file_size;
+        for (TTagerSoundCustom *g : gathered) {
+            row.fGroupSoundProgressType = row.fGroupSoundProgressType + g->SoundProgressType();
+            row.fDiffGroupSoundDescription |=
+                g->SoundDescription().compare(s->SoundDescription(), Qt::CaseInsensitive) != 0;
+            row.fDiffGroupSoundOriginalFileName |=
+                g->SoundOriginalFileName().isEmpty()
+                || g->SoundOriginalFileName().compare(s->SoundOriginalFileName(), Qt::CaseInsensitive) != 0;
+            row.fBusy |= g->Busy();
+        }
+        fTagerSoundListBox->AddSoundRow(row);
+    }
+    fTagerSoundListBox->EndUpdate();
+    fTagerSoundListBox->CalcResizeColumns();
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n)) {
+        const QString name = tree->Text(n, 0);
+        if (selected.contains(name))
+            tree->SetSelected(n, true);
+        if (name == focusedName)
+            tree->SetFocusedNode(n);
+    }
+    tree->SortTree(0, Qt::AscendingOrder);
+}
+
+void TformSoundEdit::SetBusyUi(bool ABusy)
+{
+    fTagerListBox->setEnabled(!ABusy);
+    fTagerSoundListBox->setEnabled(!ABusy);
+    btnClose->setEnabled(!ABusy);
+    for (QPushButton *b : fRowButtons)
+        b->setEnabled(!ABusy);
+}
+
+void TformSoundEdit::BrowseSoundFileClick(const QString &ASoundFile)
+{
+    if (fPlayer)
+        fPlayer->stop();
+    QString file = ASoundFile;
+    if (file.isEmpty())
+        file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("MP3 file (*.mp3);;WAV file (*.wav)"));
+    if (file.isEmpty())
+        return;
+    const QString temp = GetExeDir() + QStringLiteral("Temp/")
+                         + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".wav");
+    QDir().mkpath(GetExeDir() + QStringLiteral("Temp"));
+    QByteArray stream;
+    int code = 0;
+    // The wait processes events: nothing may start inside it.
+    SetBusyUi(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = ConvertSoundWithFfmpeg(file, temp, stream, code, ConvertTimeoutMs);
+    QGuiApplication::restoreOverrideCursor();
+    SetBusyUi(false);
+    if (!ok) {
+        ShowMessageDialog(QStringLiteral("Error: ") + QString::number(code), mtCustom, mbOK);
+        return;
+    }
+    const QString full = QFileInfo(file).absoluteFilePath();
+    ForEachSelected([&](TTagerSoundProcessor *, TTagerSoundCustom *s) {
+        s->Lock();
+        if (!s->Busy()) {
+            s->SetSoundOriginalFileName(full);
+            s->LoadWAVFullFileFromStream(stream);
+        }
+        s->Unlock();
+    });
+    UpdateSoundList();
+}
+
+void TformSoundEdit::PlaySoundFileClick()
+{
+    if (fPlayer)
+        fPlayer->stop();
+    TTLXVirtualStringTree *tagers = fTagerListBox->TreeList();
+    TTLXVirtualStringTree *sounds = fTagerSoundListBox->TreeList();
+    PVirtualNode tagerRow = nullptr;
+    for (PVirtualNode n = tagers->GetFirst(); n && !tagerRow; n = tagers->GetNext(n))
+        if (tagers->Selected(n))
+            tagerRow = n;
+    PVirtualNode soundRow = nullptr;
+    for (PVirtualNode n = sounds->GetFirst(); n && !soundRow; n = sounds->GetNext(n))
+        if (sounds->Selected(n))
+            soundRow = n;
+    TTagerSoundCustom *s = nullptr;
+    if (!tagerRow || !soundRow
+        || !fTagerListBox->Processor(tagerRow)->TagerSoundList()->GetSound(sounds->Text(soundRow, 0), s))
+        return;
+    // A private copy: the preview plays from memory that stays valid.
+    fTempWavData = s->WAVFullFileStream();
+    if (!fPlayer) {
+        fPlayer = new QMediaPlayer(this);
+        fAudioOutput = new QAudioOutput(this);
+        fPlayer->setAudioOutput(fAudioOutput);
+        fTempWavFileStream = new QBuffer(this);
+    }
+    fPlayer->setSourceDevice(nullptr);
+    fTempWavFileStream->close();
+    fTempWavFileStream->setData(fTempWavData);
+    fTempWavFileStream->open(QIODevice::ReadOnly);
+    fAudioOutput->setVolume(0.8f);
+    fPlayer->setSourceDevice(fTempWavFileStream, QUrl(QStringLiteral("preview.wav")));
+    fPlayer->play();
+}
+
+void TformSoundEdit::StopSoundFileClick()
+{
+    if (fPlayer)
+        fPlayer->stop();
+}
+
+void TformSoundEdit::PlaySoundInTagerClick()
+{
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *p, TTagerSoundCustom *s) {
+        SendPlaySoundInTager(p->TagerID(), s->SoundName());
+    });
+    EndUpdateTrees();
+}
+
+void TformSoundEdit::DeleteSoundInTagerClick()
+{
+    if (ShowMessageDialog(QStringLiteral("Вы действительно хотите удалть звук с тагера?"), mtConfirmation,
+                          mbYes | mbNo)
+        != mrYes)
+        return;
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *, TTagerSoundCustom *s) { TSoundEditCore::DeleteSound(s); });
+    EndUpdateTrees();
+    InvalidateTrees();
+}
+
+void TformSoundEdit::SendSoundToTagerClick()
+{
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *, TTagerSoundCustom *s) { TSoundEditCore::QueueSound(s); });
+    EndUpdateTrees();
+    UpdateSoundList();
+}
+
+void TformSoundEdit::CancelSoundUploadClick()
+{
+    if (ShowMessageDialog(QStringLiteral("Вы действительно хотите отменить загрузку звука в тагер?"),
+                          mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    BeginUpdateTrees();
+    ForEachSelected([](TTagerSoundProcessor *, TTagerSoundCustom *s) { TSoundEditCore::CancelSound(s); });
+    EndUpdateTrees();
+    UpdateSoundList();
+}
+
+void TformSoundEdit::closeEvent(QCloseEvent *AEvent)
+{
+    if (fClosedDialog) {
+        AEvent->accept();
+        return;
+    }
+    if (HasBusySound()) {
+        if (ShowMessageDialog(
+                QStringLiteral("Внимание! Идет загрузка звуков в тагер. Вы действительно хотите отменить и закрыть?"),
+                mtConfirmation, mbYes | mbNo)
+            != mrYes) {
+            AEvent->ignore();
+            return;
+        }
+        fCore.CancelAllSoundUploads();
+        UpdateSoundList();
+    } else if (ShowMessageDialog(QStringLiteral("Вы действительно хотите закрыть?"), mtConfirmation, mbYes | mbNo)
+               != mrYes) {
+        AEvent->ignore();
+        return;
+    }
+    Tim_wait_connect->stop();
+    fClosedDialog = true;
+    AEvent->accept();
+}
+
+} // namespace tlx

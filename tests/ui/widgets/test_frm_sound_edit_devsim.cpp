@@ -1,0 +1,168 @@
+// The tagger sound editor against simulated kits on 127.0.0.1 through the
+// program's device server: the listing makes the kits selectable, the
+// upload writes the WAV's data chunk into both kits' file systems byte for
+// byte, delete removes it, a failing write ends in an error.
+
+#include "devsim/simulator.h"
+#include "foundation/settings_manager.h"
+#include "foundation/widgets/modal_answer.h"
+#include "game/game_fixture.h"
+#include "game/manager_tagers.h"
+#include "protocol/manager_proto_server.h"
+#include "ui/widgets/frm_sound_edit.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace tlx;
+using namespace tlx::testing;
+
+namespace {
+
+const QHostAddress Local(QHostAddress::LocalHost);
+
+QByteArray Le32(quint32 AValue)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<quint32>(AValue, b.data());
+    return b;
+}
+
+QByteArray Le16(quint16 AValue)
+{
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(AValue, b.data());
+    return b;
+}
+
+QByteArray Wav(int ASamples)
+{
+    QByteArray data(ASamples, '\0');
+    for (int i = 0; i < ASamples; ++i)
+        data[i] = char(128 + (i % 40) - 20);
+    const QByteArray fmt = Le16(1) + Le16(1) + Le32(22000) + Le32(22000) + Le16(1) + Le16(8);
+    const QByteArray body = "WAVE" + QByteArray("fmt ") + Le32(16) + fmt + "data" + Le32(quint32(data.size())) + data;
+    return "RIFF" + Le32(quint32(body.size())) + body;
+}
+
+} // namespace
+
+class TestFrmSoundEditDevsim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase()
+    {
+        FreeManagerProtoServer();
+        FreeSettingManagers();
+    }
+    void uploadToTwoKits();
+};
+
+void TestFrmSoundEditDevsim::uploadToTwoKits()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("ffmpeg is not installed (deps.sh installs it)");
+    TProgramHome home;
+    SetProgramMode(AptNoTulex);
+    FreeManagerProtoServer();
+    TManagerProtoServer *server = GetManagerProtoServer();
+    server->SetAddress(Local);
+    server->SetUDPDataPort(0);
+    server->SetDiscoveryPort(0);
+    server->SetTCPDataPort(0);
+    server->UDPListener().SetUDPLogEnabled(false);
+    TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
+    SetManagerTagers(&kits);
+    server->Start();
+
+    TSimFleetConfig config;
+    config.Kits = {1, 2};
+    config.Server = Local;
+    config.UdpPort = server->UDPDataPort();
+    config.TcpPort = server->TCPDataPort();
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    auto sim = std::make_unique<TSimulator>(config);
+    sim->Start();
+    TSimDevice *kit1 = sim->Find(TSimKind::Kit, 1);
+    TSimDevice *kit2 = sim->Find(TSimKind::Kit, 2);
+    QVERIFY(kit1 && kit2);
+    kit2->KitFirstListingStatus = 50;  // not complete yet: kit 2 cannot be selected
+    QTRY_VERIFY_WITH_TIMEOUT(kits.GetTagerComplect(1)->Online() && kits.GetTagerComplect(2)->Online(), 5000);
+
+    {
+        TformSoundEdit form(nullptr, TTagerSoundTimings{20, 20});
+        form.Initialize();
+        form.Core().Hook();
+        form.GetSoundFileInfoFromTagers();
+        TTagerSoundProcessor *p1 = form.Core().Processor(1);
+        TTagerSoundProcessor *p2 = form.Core().Processor(2);
+        QVERIFY(p1->Online());
+        QTRY_COMPARE_WITH_TIMEOUT(kit1->Received(303), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p1->InitSoundList(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit2->Received(303), 1, 5000);
+        QTest::qWait(200);  // its three replies, the last with 50
+        QVERIFY(!p2->InitSoundList());
+        form.GetSoundFileInfoFromTagers();  // the second listing is complete
+        QTRY_VERIFY_WITH_TIMEOUT(p2->InitSoundList(), 5000);
+
+        TTLXVirtualStringTree *tagers = form.TagerListBox()->TreeList();
+        for (PVirtualNode n = tagers->GetFirst(); n; n = tagers->GetNext(n))
+            tagers->SetSelected(n, true);
+        QCOMPARE(form.SelectionTagerList().size(), 2);
+        TTLXVirtualStringTree *sounds = form.TagerSoundListBox()->TreeList();
+        for (PVirtualNode n = sounds->GetFirst(); n; n = sounds->GetNext(n))
+            if (sounds->Text(n, 0) == QLatin1String("head_shot"))
+                sounds->SetSelected(n, true);
+        const QString file = home.Path() + QStringLiteral("shot.wav");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(Wav(3000));
+        }
+        form.BrowseSoundFileClick(file);
+        TTagerSoundCustom *s1 = nullptr;
+        QVERIFY(p1->TagerSoundList()->GetSound(QStringLiteral("head_shot"), s1));
+        QByteArray chunk;
+        QVERIFY(WavDataChunk(s1->WAVFullFileStream(), chunk));
+        form.SendSoundToTagerClick();
+        const QByteArray path("snd/en/head_shot");
+        QTRY_COMPARE_WITH_TIMEOUT(kit1->KitFiles.value(path), chunk, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit2->KitFiles.value(path), chunk, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s1->SoundProgressType(), TSoundProgressTypeSet{sptDoneWrite}, 5000);
+        QCOMPARE(kit1->Received(1104), 1);
+        QCOMPARE(kit1->Received(1105), 1);
+
+        // A new listing gives the page index; delete removes the files.
+        form.GetSoundFileInfoFromTagers();
+        QTRY_VERIFY_WITH_TIMEOUT(s1->STMFileInfo().page_ix > 0, 5000);
+        TTagerSoundCustom *s2 = nullptr;
+        QVERIFY(p2->TagerSoundList()->GetSound(QStringLiteral("head_shot"), s2));
+        QTRY_VERIFY_WITH_TIMEOUT(s2->STMFileInfo().page_ix > 0, 5000);
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"), [](QWidget *d) {
+            if (auto *b = d->findChild<QPushButton *>(QStringLiteral("Yes")))
+                b->click();
+        });
+        form.DeleteSoundInTagerClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!kit1->KitFiles.contains(path) && !kit2->KitFiles.contains(path), 5000);
+
+        // A failing status at block 3 ends kit 1's upload in an error.
+        kit1->KitFailWriteAtBlock = 3;
+        form.SendSoundToTagerClick();
+        QTRY_COMPARE_WITH_TIMEOUT(s1->SoundProgressType(), TSoundProgressTypeSet{sptErrorWrite}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(s2->SoundProgressType(), TSoundProgressTypeSet{sptDoneWrite}, 20000);
+        form.Core().Unhook();
+    }
+    CancelPendingAnswers();
+    sim->Stop();
+    sim.reset();
+    SetManagerTagers(nullptr);
+}
+
+QTEST_MAIN(TestFrmSoundEditDevsim)
+#include "test_frm_sound_edit_devsim.moc"
