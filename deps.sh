@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   gstreamer1.0-plugins-good
   espeak-ng sox lame
+  libreoffice-calc-nogui libreoffice-writer-nogui python3-uno poppler-utils
 )
 
 missing=()

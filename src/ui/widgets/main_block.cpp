@@ -16,6 +16,7 @@
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "protocol/manager_proto_server.h"
+#include "reports/open_office.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -138,11 +139,14 @@ int RunProgram(const TProgramHooks &AHooks)
     // profile assigns its files: it must be reachable before that.
     InstallSoundPlatform();
     SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
+    // The spreadsheet exports reach the office suite through its bridge.
+    RegisterOpenOfficeExport();
 
     const int rc = RunMainBlock(AHooks);
 
     // Finalisation in reverse order. The start dispatch is freed here by its
     // part, before the sound manager.
+    SetOOCalcFactory(nullptr);
     DoneExceptionTracking();
     FreePleaseWaitForm();
     ClearExceptionTexts();

@@ -1,0 +1,517 @@
+#include "reports/open_office.h"
+#include "reports/recording_office_bridge.h"
+
+#include <QTest>
+
+using namespace tlx;
+using tlx::test::TRecordingOfficeBridge;
+
+namespace {
+
+// The lines of a transcript from the first that starts with AFrom.
+QStringList From(const QStringList &ALog, const QString &AFrom)
+{
+    for (int i = 0; i < ALog.size(); ++i)
+        if (ALog[i].startsWith(AFrom))
+            return ALog.mid(i);
+    return {};
+}
+
+// A document object over a recording suite, connected and with a document.
+struct TFixture
+{
+    std::shared_ptr<TRecordingOfficeBridge> Bridge = TRecordingOfficeBridge::Create();
+    TOOCalc Calc{Bridge};
+
+    TFixture()
+    {
+        Calc.SetConnect(true);
+        Calc.OpenDocument(QString(), TOpenOM{}, ommNever);
+        Bridge->Log.clear();
+    }
+};
+
+} // namespace
+
+class TestOpenOffice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void exportTranscript();
+    void exportNotConnected_data();
+    void exportNotConnected();
+    void exportShowsSuiteText();
+    void notFoundWithoutSuite();
+    void fileNameToURL_data();
+    void fileNameToURL();
+    void colRowToCellName_data();
+    void colRowToCellName();
+    void saveDocument_data();
+    void saveDocument();
+    void exportToPdf_data();
+    void exportToPdf();
+    void openTakesOverSameUrlOnly_data();
+    void openTakesOverSameUrlOnly();
+    void handOutObjectsAreReused();
+    void closeDocumentTerminatesLastOnly_data();
+    void closeDocumentTerminatesLastOnly();
+    void sheetErrors();
+    void tableBorderValidFlags();
+    void tableBorderSetAll_data();
+    void tableBorderSetAll();
+    void cellName_data();
+    void cellName();
+    void copyWithInsertMode();
+    void sortDescriptors_data();
+    void sortDescriptors();
+    void sortChecks_data();
+    void sortChecks();
+    void numberFormats();
+};
+
+void TestOpenOffice::cleanup() { SetOOCalcFactory(nullptr); }
+
+void TestOpenOffice::exportTranscript()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
+    const QString error = ExportTableToOOCalc("Statistic 12/19/25", {QString::fromUtf8("№"), "Name"},
+                                              {{"1", "Ann"}, {"2", "Bob"}});
+    QCOMPARE(error, QString());
+    QCOMPARE(bridge->Log, QStringList({
+                              "create com.sun.star.ServiceManager -> #1",
+                              "#1.CreateInstance(\"com.sun.star.frame.Desktop\") -> #2",
+                              "create com.sun.star.ServiceManager -> #3",
+                              "#3 struct com.sun.star.beans.PropertyValue -> #4",
+                              "#4.Name = \"Hidden\"",
+                              "#4.Value = false",
+                              "#3 struct com.sun.star.beans.PropertyValue -> #5",
+                              "#5.Name = \"AsTemplate\"",
+                              "#5.Value = true",
+                              "#3 struct com.sun.star.beans.PropertyValue -> #6",
+                              "#6.Name = \"ReadOnly\"",
+                              "#6.Value = false",
+                              "#3 struct com.sun.star.beans.PropertyValue -> #7",
+                              "#7.Name = \"MacroExecutionMode\"",
+                              "#7.Value = 0",
+                              "#2.LoadComponentFromURL(\"private:factory/scalc\", \"_blank\", 0, [#4, #5, #6, #7]) -> #8",
+                              "#8.GetSheets() -> #9",
+                              "#9.GetByIndex(0) -> #10",
+                              "#8.GetCurrentController() -> #11",
+                              "#11.SetActiveSheet(#10)",
+                              "#8.GetSheets() -> #12",
+                              "#12.GetByIndex(0) -> #13",
+                              "#13.Name = \"Statistic 12-19-25\"",
+                              "#13.GetCellRangeByPosition(0, 0, 1, 2) -> #14",
+                              QString::fromUtf8("#14.SetDataArray([[\"№\", \"Name\"], [\"1\", \"Ann\"], [\"2\", \"Bob\"]])"),
+                          }));
+    // Nothing of the suite is closed, and every handle was let go.
+    QCOMPARE(bridge->Released, 14);
+}
+
+void TestOpenOffice::exportNotConnected_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("no service manager") << "com.sun.star.ServiceManager";
+    QTest::newRow("no desktop") << "CreateInstance";
+}
+
+void TestOpenOffice::exportNotConnected()
+{
+    QFETCH(QString, failing);
+    auto bridge = TRecordingOfficeBridge::Create();
+    bridge->FailOn(failing, "no suite");
+    SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
+    QCOMPARE(ExportTableToOOCalc("Statistic", {"A"}, {{"1"}}), QString("OpenOffice not connected"));
+    QVERIFY(!bridge->Log.join('\n').contains("LoadComponentFromURL"));
+}
+
+void TestOpenOffice::exportShowsSuiteText()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    bridge->FailOn("SetDataArray", "Document disposed");
+    SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
+    QCOMPARE(ExportTableToOOCalc("Statistic", {"A"}, {{"1"}}), QString("OpenOffice: Document disposed"));
+}
+
+void TestOpenOffice::notFoundWithoutSuite()
+{
+    const TOfficeBridgeSettings saved = OfficeBridgeSettings();
+    TOfficeBridgeSettings settings;
+    settings.Soffice = "/nonexistent/soffice";
+    SetOfficeBridgeSettings(settings);
+    RegisterOpenOfficeExport();
+    QVERIFY(!IsOpenOfficeInstalled());
+    SetOfficeBridgeSettings(saved);
+}
+
+void TestOpenOffice::fileNameToURL_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("blank") << "/home/op/My Files/a.ods" << "file:///home/op/My%20Files/a.ods";
+    QTest::newRow("hash percent question") << "/tmp/a#1%2?.ods" << "file:///tmp/a%231%252%3F.ods";
+    QTest::newRow("backslash is a name character") << "/tmp/a\\b.ods" << "file:///tmp/a%5Cb.ods";
+    QTest::newRow("cyrillic") << QString::fromUtf8("/tmp/Игра.ods") << "file:///tmp/%D0%98%D0%B3%D1%80%D0%B0.ods";
+}
+
+void TestOpenOffice::fileNameToURL()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, url);
+    QCOMPARE(FileNameToURL(path), url);
+}
+
+void TestOpenOffice::colRowToCellName_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("A1") << 0 << 0 << "A1";
+    QTest::newRow("Z") << 25 << 0 << "Z1";
+    QTest::newRow("AA") << 26 << 0 << "AA1";
+    QTest::newRow("AB10") << 27 << 9 << "AB10";
+    QTest::newRow("AZ") << 51 << 4 << "AZ5";
+    QTest::newRow("BA") << 52 << 0 << "BA1";
+    QTest::newRow("ZZ") << 701 << 99 << "ZZ100";
+    QTest::newRow("past ZZ") << 702 << 0 << "AAA1";
+}
+
+void TestOpenOffice::colRowToCellName()
+{
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QCOMPARE(ColRowToCellName(col, row), name);
+}
+
+void TestOpenOffice::saveDocument_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("Excel97 type") << "/tmp/report" << "Excel97" << "file:///tmp/report.xls" << "MS Excel 97";
+    QTest::newRow("XLS ending") << "/tmp/report.XLS" << "" << "file:///tmp/report.XLS" << "MS Excel 97";
+    QTest::newRow("Calc wins over xls") << "/tmp/report.xls" << "Calc" << "file:///tmp/report.xls.ods" << "calc8";
+    QTest::newRow("anything else") << "/tmp/report.txt" << "Text" << "file:///tmp/report.txt.ods" << "calc8";
+}
+
+void TestOpenOffice::saveDocument()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, url);
+    QFETCH(QString, filter);
+    TFixture f;
+    f.Calc.SaveDocument(name, type);
+    const QStringList &log = f.Bridge->Log;
+    // #8 the document, #9 a fresh service manager, #10 and #11 the values.
+    QCOMPARE(log.mid(2, 5), QStringList({"#10.Name = \"FilterName\"", "#10.Value = \"" + filter + "\"",
+                                         "#9 struct com.sun.star.beans.PropertyValue -> #11",
+                                         "#11.Name = \"Overwrite\"", "#11.Value = true"}));
+    QCOMPARE(log.last(), QString("#8.StoreAsURL(\"%1\", [#10, #11])").arg(url));
+}
+
+void TestOpenOffice::exportToPdf_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("added") << "/tmp/report" << "file:///tmp/report.pdf";
+    QTest::newRow("kept") << "/tmp/report.PDF" << "file:///tmp/report.PDF";
+}
+
+void TestOpenOffice::exportToPdf()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+    TFixture f;
+    f.Calc.ExportToPDF(name);
+    QCOMPARE(f.Bridge->Log[3], QString("#10.Value = \"calc_pdf_Export\""));
+    QCOMPARE(f.Bridge->Log.last(), QString("#8.StoreToURL(\"%1\", [#10, #11])").arg(url));
+}
+
+void TestOpenOffice::openTakesOverSameUrlOnly_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("same spreadsheet") << "com.sun.star.sheet.SpreadsheetDocument" << "file:///tmp/a%20b.ods" << true;
+    QTest::newRow("other case") << "com.sun.star.sheet.SpreadsheetDocument" << "file:///tmp/A%20B.ods" << false;
+    QTest::newRow("text document") << "com.sun.star.text.TextDocument" << "file:///tmp/a%20b.ods" << false;
+}
+
+void TestOpenOffice::openTakesOverSameUrlOnly()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, url);
+    QFETCH(bool, takenOver);
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOCalc calc(bridge);
+    calc.SetConnect(true);
+    int left = 1;
+    bridge->On("HasMoreElements", [&left](const TOOValue &, const TOOValue::TArray &) { return TOOValue(left-- > 0); });
+    bridge->On("SupportsService", [service](const TOOValue &, const TOOValue::TArray &AArgs) {
+        return TOOValue(AArgs[0].ToString() == service);
+    });
+    bridge->On("URL", TOOValue(url));
+    calc.OpenDocument("/tmp/a b.ods", TOpenOM{}, ommNever);
+    QCOMPARE(!bridge->Log.join('\n').contains("LoadComponentFromURL"), takenOver);
+    if (!takenOver)
+        QVERIFY(bridge->Log.last().startsWith("#2.LoadComponentFromURL(\"file:///tmp/a%20b.ods\""));
+}
+
+void TestOpenOffice::handOutObjectsAreReused()
+{
+    TFixture f;
+    TOOCalcSheet &sheet = f.Calc.Sheets().GetSheet(0);
+    TOOCalcCell &first = sheet.GetCell(0, 0);
+    TOOCalcCell &second = sheet.GetCell(3, 4);
+    QCOMPARE(&first, &second);
+    first.SetAsText("x");
+    QCOMPARE(f.Bridge->Log.last(), QString("%1.SetString(\"x\")").arg(f.Bridge->Log[f.Bridge->Log.size() - 2].section(" -> ", 1)));
+    QCOMPARE(f.Bridge->Log[f.Bridge->Log.size() - 2].section(" -> ", 0, 0), QString("#10.GetCellByPosition(3, 4)"));
+    QCOMPARE(&f.Calc.Sheets().GetSheet(1), &sheet);
+    QCOMPARE(&sheet.Columns().GetColumn(3), &sheet.Columns().GetColumn(7));
+}
+
+void TestOpenOffice::closeDocumentTerminatesLastOnly_data()
+{
+    QTest::addColumn<int>("framesLeft");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("another document open") << 1 << true;
+    QTest::newRow("last document") << 0 << false;
+}
+
+void TestOpenOffice::closeDocumentTerminatesLastOnly()
+{
+    QFETCH(int, framesLeft);
+    QFETCH(bool, connected);
+    TFixture f;
+    f.Bridge->On("Count", TOOValue(framesLeft));
+    f.Calc.CloseDocument();
+    QCOMPARE(f.Calc.Connect(), connected);
+    QCOMPARE(f.Bridge->Log.join('\n').contains("Terminate"), !connected);
+    QVERIFY(f.Calc.Document().IsEmpty());
+}
+
+void TestOpenOffice::sheetErrors()
+{
+    TFixture f;
+    TOOCalcSheet &sheet = f.Calc.Sheets().GetSheet(0);
+    f.Bridge->On("HasByName", TOOValue(true));
+    try {
+        sheet.Copy("Taken", 1);
+        QFAIL("copied onto an existing sheet");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Sheet with specified name already exist."));
+    }
+    QVERIFY(!f.Bridge->Log.join('\n').contains("CopyByName"));
+    try {
+        sheet.GetCellByName("A1:B2");
+        QFAIL("a range given as a cell");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Try to return CellRange, expect Cell."));
+    }
+}
+
+void TestOpenOffice::tableBorderValidFlags()
+{
+    TFixture f;
+    TOOTableBorder &border = f.Calc.Sheets().GetSheet(0).GetCellRange(0, 0, 2, 2).TableBorder();
+    f.Bridge->Log.clear();
+    TOpenBorderLine line;
+    line.Color = 0x112233;
+    line.OuterLineWidth = 35;
+    border.SetTop(line);
+    // #11 the range, #13 the new table border, #15 its line.
+    QCOMPARE(f.Bridge->Log, QStringList({"create com.sun.star.ServiceManager -> #12",
+                                         "#12 struct com.sun.star.table.TableBorder -> #13",
+                                         "create com.sun.star.ServiceManager -> #14",
+                                         "#14 struct com.sun.star.table.BorderLine -> #15",
+                                         "#15.Color = 3351057", // 0x332211
+                                         "#15.InnerLineWidth = 0",
+                                         "#15.OuterLineWidth = 35",
+                                         "#15.LineDistance = 0",
+                                         "#13.TopLine = #15",
+                                         "#13.IsLeftLineValid = false",
+                                         "#13.IsRightLineValid = false",
+                                         "#13.IsTopLineValid = true",
+                                         "#13.IsBottomLineValid = false",
+                                         "#13.IsHorizontalLineValid = false",
+                                         "#13.IsVerticalLineValid = false",
+                                         "#13.IsDistanceValid = false",
+                                         "#11.TableBorder = #13"}));
+}
+
+void TestOpenOffice::tableBorderSetAll_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("none") << int(otbNone) << "EEEEEE";
+    QTest::newRow("outer") << int(otbOuter) << "LLLLEE";
+    QTest::newRow("outer hori") << int(otbOuterHori) << "LLLLLE";
+    QTest::newRow("outer vert") << int(otbOuterVert) << "LLLLEL";
+    QTest::newRow("outer hori vert") << int(otbOuterHoriVert) << "LLLLLL";
+}
+
+void TestOpenOffice::tableBorderSetAll()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, drawn);
+    TFixture f;
+    TOOTableBorder &border = f.Calc.Sheets().GetSheet(0).GetCellRange(0, 0, 2, 2).TableBorder();
+    f.Bridge->Log.clear();
+    TOpenBorderLine line;
+    line.Color = 0x0000FF;
+    border.SetAll(line, TOpenTB(lines));
+    // #13 the table border, #15 the drawn line (red 0xFF0000), #17 the empty one.
+    const QStringList log = From(f.Bridge->Log, "#13.LeftLine");
+    QVERIFY(f.Bridge->Log.join('\n').contains("#15.Color = 16711680\n#15.InnerLineWidth = 0"));
+    QVERIFY(f.Bridge->Log.join('\n').contains("#17.Color = 0\n#17.InnerLineWidth = 0\n#17.OuterLineWidth = 0\n"
+                                               "#17.LineDistance = 0"));
+    const char *const members[] = {"Left", "Right", "Top", "Bottom", "Horizontal", "Vertical"};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(log[i], QString("#13.%1Line = %2").arg(members[i], drawn[i] == 'L' ? "#15" : "#17"));
+        QCOMPARE(log[6 + i], QString("#13.Is%1LineValid = true").arg(members[i]));
+    }
+    QCOMPARE(log[12], QString("#13.IsDistanceValid = false"));
+    QCOMPARE(log[13], QString("#11.TableBorder = #13"));
+}
+
+void TestOpenOffice::cellName_data()
+{
+    QTest::addColumn<QList<int>>("address");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("one cell") << QList<int>{0, 2, 4, 2, 4} << "C5";
+    QTest::newRow("range") << QList<int>{1, 0, 0, 1, 9} << "A1:B10";
+}
+
+void TestOpenOffice::cellName()
+{
+    QFETCH(QList<int>, address);
+    QFETCH(QString, content);
+    TFixture f;
+    TOOCalcCellRange &range = f.Calc.Sheets().GetSheet(0).GetCellRange(0, 0, 1, 1);
+    const char *const fields[] = {"Sheet", "StartColumn", "StartRow", "EndColumn", "EndRow"};
+    for (int i = 0; i < 5; ++i)
+        f.Bridge->On(fields[i], TOOValue(address[i]));
+    range.SetCellName("Total");
+    const QStringList log = From(f.Bridge->Log, "create");
+    // #14 the position, #15 the document's named ranges.
+    QCOMPARE(log.mid(1), QStringList({"#13 struct com.sun.star.table.CellAddress -> #14",
+                                      QString("#14.Sheet = %1").arg(address[0]),
+                                      QString("#14.Column = %1").arg(address[1]),
+                                      QString("#14.Row = %1").arg(address[2]), "#8.NamedRanges -> #15",
+                                      QString("#15.AddNewByName(\"Total\", \"%1\", #14, 0)").arg(content)}));
+}
+
+void TestOpenOffice::copyWithInsertMode()
+{
+    TFixture f;
+    TOOCalcCellRange &range = f.Calc.Sheets().GetSheet(0).GetCellRange(1, 1, 3, 2);
+    const QList<int> source{0, 1, 1, 3, 2};
+    const char *const fields[] = {"Sheet", "StartColumn", "StartRow", "EndColumn", "EndRow"};
+    for (int i = 0; i < 5; ++i)
+        f.Bridge->On(fields[i], TOOValue(source[i]));
+    f.Bridge->Log.clear();
+    range.Copy(0, 5, 5, oimDown);
+    const QString log = f.Bridge->Log.join('\n');
+    // #10 the sheet, #14 the room, #16 the target, #17 the source read again.
+    QVERIFY(log.contains("#14.Sheet = 0\n#14.StartColumn = 5\n#14.StartRow = 5\n#14.EndColumn = 7\n#14.EndRow = 6\n"
+                         "#10.InsertCells(#14, 1)\n"));
+    QCOMPARE(f.Bridge->Log.mid(f.Bridge->Log.size() - 2),
+             QStringList({"#11.GetRangeAddress() -> #17", "#10.CopyRange(#16, #17)"}));
+}
+
+void TestOpenOffice::sortDescriptors_data()
+{
+    QTest::addColumn<bool>("to");
+    QTest::addColumn<QStringList>("values");
+    // IsSortColumns, BindFormatsToContent, ContainsHeader, CopyOutputData,
+    // IsUserListEnabled, UserListIndex
+    QTest::newRow("Sort of columns") << false << QStringList{"false", "false", "true", "false", "false", "0"};
+    QTest::newRow("SortTo") << true << QStringList{"false", "true", "true", "true", "false", "0"};
+}
+
+void TestOpenOffice::sortDescriptors()
+{
+    QFETCH(bool, to);
+    QFETCH(QStringList, values);
+    TFixture f;
+    TOOCalcCellRange &range = f.Calc.Sheets().GetSheet(0).GetCellRange(0, 0, 3, 9);
+    auto maxField = f.Bridge->NewObject();
+    f.Bridge->Store(maxField, "Name", TOOValue("MaxFieldCount"));
+    f.Bridge->Store(maxField, "Value", TOOValue(3));
+    f.Bridge->On("CreateSortDescriptor", TOOValue(TOOValue::TArray{maxField}));
+    const TOpenSortFields fields{{2, false, true, osrNumeric}};
+    if (to)
+        range.SortTo(1, 4, 5, true, true, true, fields);
+    else
+        range.Sort(true, true, fields);
+    QStringList names, written;
+    const QStringList &log = f.Bridge->Log;
+    for (int i = 0; i < log.size(); ++i)
+        if (log[i].endsWith(".Name = \"" + log[i].section('"', 1, 1) + "\"") && log[i].contains(".Name = ")) {
+            names << log[i].section('"', 1, 1);
+            written << log[i + 1].section(" = ", 1);
+        }
+    QCOMPARE(names, to ? QStringList({"IsSortColumns", "BindFormatsToContent", "ContainsHeader",
+                                             "CopyOutputData", "IsUserListEnabled", "UserListIndex", "SortFields",
+                                             "OutputPosition"})
+                              : QStringList({"IsSortColumns", "BindFormatsToContent", "ContainsHeader",
+                                             "CopyOutputData", "IsUserListEnabled", "UserListIndex", "SortFields"}));
+    QCOMPARE(written.mid(0, 6), values);
+    const QString all = log.join('\n');
+    QVERIFY(all.contains(".Field = 2\n") && all.contains(".IsAscending = false\n")
+            && all.contains(".IsCaseSensitive = true\n") && all.contains(".FieldType = 1\n"));
+    QVERIFY(all.contains("value []com.sun.star.table.TableSortField ["));
+    if (to)
+        QVERIFY(all.contains(".Sheet = 1\n") && all.contains(".Column = 4\n") && all.contains(".Row = 5\n"));
+    QVERIFY(log.last().contains(".Sort(["));
+}
+
+void TestOpenOffice::sortChecks_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << 0 << "No values in FieldsArray.";
+    QTest::newRow("too many") << 4 << "Too many values in FieldsArray.";
+}
+
+void TestOpenOffice::sortChecks()
+{
+    QFETCH(int, count);
+    QFETCH(QString, message);
+    TFixture f;
+    TOOCalcCellRange &range = f.Calc.Sheets().GetSheet(0).GetCellRange(0, 0, 3, 9);
+    auto maxField = f.Bridge->NewObject();
+    f.Bridge->Store(maxField, "Name", TOOValue("MaxFieldCount"));
+    f.Bridge->Store(maxField, "Value", TOOValue(3));
+    f.Bridge->On("CreateSortDescriptor", TOOValue(TOOValue::TArray{maxField}));
+    f.Bridge->Log.clear();
+    try {
+        range.Sort(false, false, TOpenSortFields(count));
+        QFAIL("sorted");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    QVERIFY(!f.Bridge->Log.join('\n').contains("struct"));
+}
+
+void TestOpenOffice::numberFormats()
+{
+    TFixture f;
+    int key = -1;
+    f.Bridge->On("QueryKey", [&key](const TOOValue &, const TOOValue::TArray &) { return TOOValue(key); });
+    f.Bridge->On("AddNew", [&key](const TOOValue &, const TOOValue::TArray &) { return TOOValue(key = 57); });
+    QCOMPARE(f.Calc.NumberFormats().Find("0.000"), -1);
+    QVERIFY(!f.Bridge->Log.join('\n').contains("AddNew"));
+    QCOMPARE(f.Calc.NumberFormats().Add("0.000"), 57);
+    QCOMPARE(f.Calc.NumberFormats().Add("0.000"), 57);
+    QCOMPARE(f.Bridge->Log.join('\n').count("AddNew"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestOpenOffice)
+#include "test_open_office.moc"
