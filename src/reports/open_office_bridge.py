@@ -27,6 +27,8 @@ from com.sun.star.uno import Exception as UnoException
 from com.sun.star.uno import RuntimeException as UnoRuntimeException
 
 CONCEPT_ALL = -1
+INTEGER_KINDS = ("BYTE", "SHORT", "UNSIGNED_SHORT", "LONG", "UNSIGNED_LONG", "HYPER", "UNSIGNED_HYPER")
+FLOAT_KINDS = ("FLOAT", "DOUBLE")
 
 
 class BridgeError(Exception):
@@ -282,10 +284,7 @@ class Bridge:
         name, ptype = self.prop(obj, req["name"])
         utype = self.type_by_name(ptype.typeName) if ptype is not None else None
         if ptype is None and isinstance(req["value"], int):
-            try:
-                utype = self.type_by_name(type(getattr(obj, name)).__name__)
-            except Exception:
-                utype = None
+            # A struct member of an enumeration takes the member's type.
             current = getattr(obj, name)
             if isinstance(current, uno.Enum):
                 utype = self.type_by_name(current.typeName)
@@ -298,12 +297,17 @@ class Bridge:
         if setter is not None and len(setter[1]) == 1:
             uno.invoke(obj, setter[0], (value,))
         elif hasattr(obj, "setPropertyValue"):
-            if utype is not None and not isinstance(value, uno.Any) and utype.typeClass.value in (
-                    "BYTE", "SHORT", "UNSIGNED_SHORT", "LONG", "UNSIGNED_LONG", "HYPER",
-                    "UNSIGNED_HYPER", "FLOAT", "DOUBLE"):
-                value = uno.Any(utype.typeName, int(value) if "DOUBLE" not in utype.typeClass.value
-                                and "FLOAT" not in utype.typeClass.value else float(value))
-            obj.setPropertyValue(name, value)
+            # A property set takes an any: give numbers the property's own
+            # type, which the suite does not convert by itself.
+            kind = utype.typeClass.value if utype is not None else None
+            if kind in INTEGER_KINDS and isinstance(value, (int, float)) and not isinstance(value, bool):
+                value = uno.Any(utype.typeName, int(round(value)))
+            elif kind in FLOAT_KINDS and isinstance(value, (int, float)) and not isinstance(value, bool):
+                value = uno.Any(utype.typeName, float(value))
+            if isinstance(value, uno.Any):
+                uno.invoke(obj, "setPropertyValue", (name, value))
+            else:
+                obj.setPropertyValue(name, value)
         else:
             setattr(obj, name, value)
         return None
@@ -367,4 +371,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    code = main()
+    sys.stdout.flush()
+    # Tearing the interpreter down with a live suite connection can take
+    # seconds; the program waits for this process at every document object.
+    os._exit(code)

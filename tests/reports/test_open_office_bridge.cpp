@@ -1,0 +1,415 @@
+// The office-suite layer against a real headless LibreOffice of its own
+// (profile and pipe of this test). Skipped when the suite is not installed.
+
+#include "reports/open_office.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace tlx;
+
+namespace {
+
+// The statistics views' factory hands out a new object per export and frees
+// it; the test keeps the object to look at the document afterwards. The
+// export opens a visible document, which Debian's headless suite (7.4, no
+// window system) cannot show and aborts on; the test's object opens it hidden
+// (the recording test shows what the export itself asks for).
+class TKeptCalc : public IOOCalc
+{
+public:
+    explicit TKeptCalc(std::shared_ptr<TOOCalc> ACalc) : FCalc(std::move(ACalc)) {}
+    void SetConnect(bool AValue) override { FCalc->SetConnect(AValue); }
+    bool Connect() const override { return FCalc->Connect(); }
+    void OpenDocument(const QString &AFileName, TOOOpenModeSet AOpenMode, TOOMacroMode AMacroMode) override
+    {
+        static_cast<IOOCalc &>(*FCalc).OpenDocument(AFileName, AOpenMode + TOOOpenModeSet{oomHidden}, AMacroMode);
+    }
+    IOOCalcSheets &Sheets() override { return FCalc->Sheets(); }
+
+private:
+    std::shared_ptr<TOOCalc> FCalc;
+};
+
+// A value of a table row's kind for the real suite, unlike AOld.
+TOOValue SampleValue(TOOConv AConv, int AEnumCount, const TOOValue &AOld)
+{
+    switch (AConv) {
+    case ocString:
+        return AOld.IsString() && AOld.ToString() == QLatin1String("Tulex") ? TOOValue("Brimwel") : TOOValue("Tulex");
+    case ocInteger:
+    case ocRound:
+        return AOld.IsInt() && AOld.ToInt() == 300 ? TOOValue(400) : TOOValue(300);
+    case ocDouble:
+        return AOld.IsDouble() && AOld.ToDouble() == 1.5 ? TOOValue(2.5) : TOOValue(1.5);
+    case ocBoolean:
+    case ocInverted:
+        return AOld.IsEmpty() ? TOOValue(true) : TOOValue(!AOld.ToBool());
+    case ocColor:
+        return AOld.IsInt() && AOld.ToInt() == 0x112233 ? TOOValue(0x445566) : TOOValue(0x112233);
+    case ocEnum:
+        return AOld.IsInt() ? TOOValue((AOld.ToInt() + 1) % AEnumCount) : TOOValue(1);
+    case ocEmphasis:
+        return AOld.IsInt() && AOld.ToInt() == 6 ? TOOValue(2) : TOOValue(6);
+    case ocStruct:
+        return AOld;
+    }
+    return AOld;
+}
+
+// A struct value unlike AOld that the suite keeps as it is.
+TOOValue StructSample(const TOOValue &AOld)
+{
+    const TOOValue::TArray &old = AOld.ToArray();
+    if (old.size() == 4 && old[0].IsInt() && old[2].IsInt()) // a border line: colour, inner, outer, distance
+        return TOOValue::TArray{old[0].ToInt() == 0x112233 ? 0x445566 : 0x112233, 0, old[2].ToInt() == 35 ? 53 : 35, 0};
+    TOOValue::TArray fields = old;
+    for (TOOValue &f : fields)
+        if (f.IsInt())
+            f = TOOValue(f.ToInt() + 100);
+    return fields;
+}
+
+} // namespace
+
+class TestOpenOfficeBridge : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void exportSavedAsOdsXlsAndPdf();
+    void sofficeThatExitsAtOnce_data();
+    void sofficeThatExitsAtOnce();
+    void tableRowsOnRealObjects();
+    void documentMembers();
+    void rangeAlgorithms();
+
+private:
+    template <class C>
+    void CheckRows(C &AObject, const QStringList &ASkip = {});
+    void WarmUp();
+    std::shared_ptr<TOOCalc> NewCalc();
+
+    QTemporaryDir FProfile;
+    QTemporaryDir FFiles;
+    TOfficeBridgeSettings FSettings;
+    bool FReady = false;
+    std::unique_ptr<TOOCalc> FAnchor;
+};
+
+void TestOpenOfficeBridge::initTestCase()
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty()
+        || !QFile::exists("/usr/lib/python3/dist-packages/uno.py"))
+        QSKIP("LibreOffice (soffice) or python3-uno is not installed: the real-suite tests are skipped");
+    QVERIFY(FProfile.isValid() && FFiles.isValid());
+    FSettings.Script = QStringLiteral(TLX_SOURCE_DIR "/src/reports/open_office_bridge.py");
+    FSettings.PipeName = QStringLiteral("tulex_test_%1").arg(QCoreApplication::applicationPid());
+    FSettings.SofficeArgs = {"--headless", "--invisible",
+                             "-env:UserInstallation=" + QUrl::fromLocalFile(FProfile.path()).toString()};
+    // A new profile takes a while on its first start.
+    FSettings.ConnectTimeoutMs = 90000;
+    SetOfficeBridgeSettings(FSettings);
+    FReady = true;
+    WarmUp();
+}
+
+void TestOpenOfficeBridge::WarmUp()
+{
+    // A suite with a new profile restarts once after making it, dropping the
+    // first connection: wait until a document opens and closes.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            TOOCalc calc(NewOfficeBridgeClient(FSettings));
+            calc.SetConnect(true);
+            if (!calc.Connect())
+                continue;
+            calc.OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+            calc.Sheets().GetSheet(0).GetCell(0, 0).SetAsText("probe");
+            calc.Bridge().Invoke(calc.Document(), "Close", {true});
+            // A document stays open for the whole test, so that closing the
+            // others leaves the suite running.
+            FAnchor = std::make_unique<TOOCalc>(NewOfficeBridgeClient(FSettings));
+            FAnchor->SetConnect(true);
+            FAnchor->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+            FAnchor->Sheets().GetSheet(0).GetCell(0, 0).SetAsText("anchor");
+            return;
+        } catch (const Exception &) {
+            QTest::qWait(1000);
+        }
+    }
+    QFAIL("the suite did not come up");
+}
+
+void TestOpenOfficeBridge::cleanupTestCase()
+{
+    SetOOCalcFactory(nullptr);
+    if (!FReady)
+        return;
+    // Closing the last document ends the suite this test started.
+    if (FAnchor) {
+        try {
+            FAnchor->CloseDocument();
+        } catch (const Exception &) {
+            // The suite ends while it answers.
+        }
+        QVERIFY(!FAnchor->Connect());
+    }
+    FAnchor.reset();
+    SetOfficeBridgeSettings(TOfficeBridgeSettings());
+    // The suite makes parts of its profile read-only.
+    QDirIterator it(FProfile.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // It may still be writing there while it ends.
+    for (int i = 0; i < 50 && !QDir(FProfile.path()).removeRecursively(); ++i)
+        QTest::qWait(100);
+}
+
+std::shared_ptr<TOOCalc> TestOpenOfficeBridge::NewCalc()
+{
+    auto calc = std::make_shared<TOOCalc>(NewOfficeBridgeClient(FSettings));
+    calc->SetConnect(true);
+    return calc;
+}
+
+void TestOpenOfficeBridge::exportSavedAsOdsXlsAndPdf()
+{
+    auto kept = std::make_shared<TOOCalc>(NewOfficeBridgeClient(FSettings));
+    SetOOCalcFactory([kept] { return std::make_unique<TKeptCalc>(kept); });
+    const QString name = QString::fromUtf8("Игра 1/2");
+    QCOMPARE(ExportTableToOOCalc(name, {QString::fromUtf8("№"), "Name", "Hits"},
+                                 {{"1", "Ann", "12"}, {"2", QString::fromUtf8("Борис"), "7"}}),
+             QString());
+    TOOCalcSheet &sheet = kept->Sheets().GetSheet(0);
+    QCOMPARE(sheet.Name(), QString::fromUtf8("Игра 1-2"));
+    QCOMPARE(sheet.GetCell(0, 0).AsText(), QString::fromUtf8("№"));
+    QCOMPARE(sheet.GetCell(2, 0).AsText(), QString("Hits"));
+    QCOMPARE(sheet.GetCell(1, 2).AsText(), QString::fromUtf8("Борис"));
+    // Texts stay texts, as the cell writes did.
+    QCOMPARE(sheet.GetCell(2, 1).DataType(), odtText);
+    QCOMPARE(sheet.GetCell(0, 3).DataType(), odtEmpty);
+
+    const QString base = FFiles.filePath("list with #1");
+    kept->SaveDocument(base, "Calc");
+    kept->SaveDocument(base, "Excel97");
+    kept->ExportToPDF(base);
+    QVERIFY(QFile::exists(base + ".ods"));
+    QVERIFY(QFile::exists(base + ".xls"));
+    QProcess pdf;
+    pdf.start("pdftotext", {base + ".pdf", "-"});
+    QVERIFY(pdf.waitForFinished(20000));
+    const QString text = QString::fromUtf8(pdf.readAllStandardOutput());
+    QVERIFY2(text.contains("Ann") && text.contains(QString::fromUtf8("Борис")), qPrintable(text));
+    kept->CloseDocument();
+
+    // Both files open again with the same cells; a second open of the same
+    // file takes the open document over.
+    for (const QString &suffix : {QString(".ods"), QString(".xls")}) {
+        auto calc = NewCalc();
+        calc->OpenDocument(base + suffix, TOpenOM{oomHidden}, ommNever);
+        TOOCalcSheet &s = calc->Sheets().GetSheet(0);
+        QCOMPARE(s.Name(), QString::fromUtf8("Игра 1-2"));
+        QCOMPARE(s.GetCell(1, 1).AsText(), QString("Ann"));
+        QCOMPARE(s.GetCell(2, 2).AsText(), QString("7"));
+        auto again = NewCalc();
+        QVERIFY(again->ConnectTo(base + suffix));
+        QVERIFY(calc->Bridge().SameObject(calc->Document(), calc->Document()));
+        QCOMPARE(again->Sheets().GetSheet(0).GetCell(1, 1).AsText(), QString("Ann"));
+        calc->CloseDocument();
+    }
+}
+
+void TestOpenOfficeBridge::sofficeThatExitsAtOnce_data()
+{
+    QTest::addColumn<QString>("soffice");
+    QTest::newRow("fails") << "/bin/false";
+    QTest::newRow("ends without listening") << "/bin/true";
+}
+
+void TestOpenOfficeBridge::sofficeThatExitsAtOnce()
+{
+    QFETCH(QString, soffice);
+    TOfficeBridgeSettings s = FSettings;
+    s.PipeName += QStringLiteral("_none");
+    s.Soffice = soffice;
+    s.ConnectTimeoutMs = 2500;
+    SetOOCalcFactory([s] { return std::make_unique<TOOCalc>(NewOfficeBridgeClient(s)); });
+    QCOMPARE(ExportTableToOOCalc("List", {"A"}, {{"1"}}), QString("OpenOffice not connected"));
+}
+
+template <class C>
+void TestOpenOfficeBridge::CheckRows(C &AObject, const QStringList &ASkip)
+{
+    for (const TOOPropertyRow<C> &row : C::PropertyRows()) {
+        if (ASkip.contains(QLatin1String(row.Name)))
+            continue;
+        const QString where = QStringLiteral("%1 (%2)").arg(QLatin1String(row.Name), QLatin1String(row.OfficeName));
+        try {
+            TOOValue old;
+            if (row.Access & oaRead)
+                old = row.Read(AObject);
+            if (!(row.Access & oaWrite))
+                continue;
+            TOOValue value = SampleValue(row.Conv, row.EnumCount, old);
+            if (row.Conv == ocStruct) {
+                if (!old.IsArray())
+                    continue; // write-only structs are checked by their own tests
+                value = StructSample(old);
+            }
+            row.Write(AObject, value);
+            if (row.Access & oaRead)
+                QVERIFY2(row.Read(AObject).Describe() == value.Describe(),
+                         qPrintable(where + ": wrote " + value.Describe() + ", read " + row.Read(AObject).Describe()));
+        } catch (const Exception &e) {
+            QFAIL(qPrintable(where + ": " + e.Message()));
+        }
+    }
+}
+
+void TestOpenOfficeBridge::tableRowsOnRealObjects()
+{
+    auto calc = NewCalc();
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    IOfficeBridge &b = calc->Bridge();
+    TOOCalcSheet &sheet = calc->Sheets().GetSheet(0);
+    TOOCalcCell &cell = sheet.GetCell(1, 1);
+    CheckRows<TOOBaseCell>(cell);
+    CheckRows<TOOCalcBaseCell>(cell);
+    CheckRows<TOOBorder>(cell.Border());
+    TOOCalcCellRange &range = sheet.GetCellRange(0, 0, 2, 2);
+    CheckRows<TOOCalcBaseCell>(range);
+    CheckRows<TOOCalcRowCol>(sheet.Columns().GetColumn(2));
+    // The suite keeps an optimal width once set: only True reads back.
+    CheckRows<TOOCalcColumn>(sheet.Columns().GetColumn(2), {"OptimalWidth"});
+    sheet.Columns().GetColumn(2).SetOptimalWidth(true);
+    QVERIFY(sheet.Columns().GetColumn(2).OptimalWidth());
+    CheckRows<TOOCalcRowCol>(sheet.Rows().GetRow(3));
+    CheckRows<TOOCalcRow>(sheet.Rows().GetRow(3));
+
+    const TOOValue families = b.Get(calc->Document(), "StyleFamilies");
+    const TOOValue style = b.Invoke(b.Invoke(families, "GetByName", {"PageStyles"}), "GetByName", {"Default"});
+    TOOMargin margin(b);
+    margin.Point(style);
+    CheckRows<TOOMargin>(margin);
+    TOOHeaderBorderDistance pageBorder(b);
+    pageBorder.Point(style);
+    CheckRows<TOOBorder>(pageBorder);
+    CheckRows<TOOHeaderBorderDistance>(pageBorder);
+    TOOParaMargin paraMargin(b);
+    paraMargin.Point(cell.Obj());
+    CheckRows<TOOParaMargin>(paraMargin);
+    calc->CloseDocument();
+}
+
+void TestOpenOfficeBridge::documentMembers()
+{
+    auto calc = NewCalc();
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    TOOCalcSheets &sheets = calc->Sheets();
+    sheets.Insert("Second", 1, true);
+    QCOMPARE(sheets.Count(), 2);
+    QCOMPARE(sheets.ActiveByName(), QString("Second"));
+    QCOMPARE(sheets.ActiveByIndex(), 1);
+    QVERIFY(sheets.IsExist("Second"));
+    TOOCalcSheet &sheet = sheets.GetSheet(1);
+    QCOMPARE(sheet.SheetIndex(), 1);
+    sheet.Copy("Third", 2);
+    QCOMPARE(sheets.Count(), 3);
+    try {
+        sheets.GetSheet(0).Copy("Third", 3);
+        QFAIL("copied onto an existing name");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Sheet with specified name already exist."));
+    }
+    QCOMPARE(sheets.Count(), 3);
+    sheets.DeleteByName("Third");
+    sheets.DeleteByIndex(1);
+    QCOMPARE(sheets.Count(), 1);
+
+    TOOCalcSheet &first = sheets.GetSheet(0);
+    TOOCalcCell &cell = first.GetCell(3, 4);
+    cell.SetAsNumber(2.5);
+    QCOMPARE(cell.DataType(), odtNumber);
+    cell.SetAsFormula("=D5*2");
+    QCOMPARE(cell.DataType(), odtFormula);
+    QCOMPARE(first.GetCellByName("D5").AsFormula(), QString("=D5*2"));
+    const QDateTime when(QDate(2026, 12, 19), QTime(10, 30));
+    first.GetCell(0, 0).SetAsDate(when);
+    QCOMPARE(first.GetCell(0, 0).AsDate(), when);
+    QCOMPARE(first.GetCell(0, 0).AsNumber(), 46375.4375);
+    QVERIFY(first.GetCell(1, 1).Left() > 0 && first.GetCell(1, 1).Width() > 0);
+    first.GetCell(5, 7).SetAsText("end");
+    const TOpenRangeAddress used = first.UsedArea();
+    QCOMPARE(used.StartColumn, 0);
+    QCOMPARE(used.EndColumn, 5);
+    QCOMPARE(used.EndRow, 7);
+    first.ReplaceAll("end", "End", TOpenRP{orpWholeWords});
+    QCOMPARE(first.GetCell(5, 7).AsText(), QString("End"));
+    calc->SetScreenUpdating(false);
+    calc->SetScreenUpdating(true);
+    QVERIFY(calc->ScreenUpdating());
+    calc->SetModified(false);
+    QVERIFY(!calc->Modified());
+    calc->FreezeAtCurrentSheet(1, 1);
+    calc->ExpandReferences();
+    QCOMPARE(calc->NumberFormats().Find("0.0000\"pts\""), -1);
+    const int key = calc->NumberFormats().Add("0.0000\"pts\"");
+    QVERIFY(key > 0);
+    QCOMPARE(calc->NumberFormats().Add("0.0000\"pts\""), key);
+    cell.SetFormat(key);
+    QCOMPARE(cell.Format(), key);
+    calc->CloseDocument();
+}
+
+void TestOpenOfficeBridge::rangeAlgorithms()
+{
+    auto calc = NewCalc();
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    TOOCalcSheet &sheet = calc->Sheets().GetSheet(0);
+    sheet.SetTexts(0, 0, {{"b", "2"}, {"c", "3"}, {"a", "1"}});
+    TOOCalcCellRange &range = sheet.GetCellRange(0, 0, 1, 2);
+    QVERIFY(range.MaxSortFieldsCount() >= 3);
+    // SortColumns sorts the rows of the columns (the suite's IsSortColumns
+    // False).
+    range.Sort(true, false, {{1, true, false, osrNumeric}});
+    QCOMPARE(sheet.GetCell(0, 0).AsText(), QString("a"));
+    QCOMPARE(sheet.GetCell(0, 2).AsText(), QString("c"));
+    range.SortTo(0, 4, 0, true, false, false, {{0, false, false, osrAlphaNumeric}});
+    QCOMPARE(sheet.GetCell(4, 0).AsText(), QString("c"));
+
+    range.SetCellName("Total");
+    const TOOValue named = calc->Bridge().Get(calc->Document(), "NamedRanges");
+    const TOOValue total = calc->Bridge().Invoke(named, "GetByName", {"Total"});
+    QCOMPARE(calc->Bridge().Invoke(total, "GetContent").ToString(), QString("A1:B3"));
+
+    TOOTableBorder &border = range.TableBorder();
+    TOpenBorderLine line;
+    line.Color = 0x0000FF;
+    line.OuterLineWidth = 35;
+    border.SetAll(line, otbOuter);
+    QCOMPARE(border.Top().Color, 0x0000FF);
+    QCOMPARE(border.Horizontal().OuterLineWidth, 0);
+    TOpenBorderLine top;
+    top.Color = 0x00FF00;
+    top.OuterLineWidth = 35;
+    border.SetTop(top);
+    QCOMPARE(border.Top().Color, 0x00FF00);
+    QCOMPARE(border.Left().Color, 0x0000FF); // kept: only the top line was valid
+
+    range.Copy(0, 5, 5, oimDown);
+    QCOMPARE(sheet.GetCell(5, 5).AsText(), QString("a"));
+    QCOMPARE(sheet.GetCell(6, 7).AsText(), QString("3"));
+    calc->CloseDocument();
+}
+
+QTEST_GUILESS_MAIN(TestOpenOfficeBridge)
+#include "test_open_office_bridge.moc"
