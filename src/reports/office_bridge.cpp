@@ -35,6 +35,8 @@ bool TOOValue::ToBool() const
         return std::get<qint64>(FData) != 0;
     if (IsDouble())
         return std::get<double>(FData) != 0;
+    if (IsEmpty())
+        return false;
     throw Exception(QStringLiteral("Could not convert variant %1 into type Boolean").arg(Describe()));
 }
 
@@ -46,6 +48,8 @@ qint64 TOOValue::ToInt() const
         return std::get<bool>(FData) ? -1 : 0;
     if (IsDouble())
         return qRound64(std::get<double>(FData));
+    if (IsEmpty())
+        return 0;
     throw Exception(QStringLiteral("Could not convert variant %1 into type Integer").arg(Describe()));
 }
 
@@ -55,6 +59,8 @@ double TOOValue::ToDouble() const
         return std::get<double>(FData);
     if (IsInt())
         return double(std::get<qint64>(FData));
+    if (IsEmpty())
+        return 0;
     throw Exception(QStringLiteral("Could not convert variant %1 into type Double").arg(Describe()));
 }
 

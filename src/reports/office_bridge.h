@@ -71,8 +71,8 @@ public:
     bool IsDouble() const { return std::holds_alternative<double>(FData); }
     bool IsString() const { return std::holds_alternative<QString>(FData); }
 
-    // Conversions as an automation variant would do them; a value of
-    // another kind raises.
+    // Conversions as an automation variant would do them (nothing is 0,
+    // False or ""); a value of another kind raises.
     bool ToBool() const;
     qint64 ToInt() const;
     double ToDouble() const;

@@ -50,11 +50,13 @@ public:
     static const QList<TOOPropertyRow<TOOBorder>> &PropertyRows();
 };
 
+// A paragraph (the one owner of these) names its border distances
+// "LeftBorderDistance" and so on; it has no "LeftDistance".
 #define TLX_OO_BORDER_DISTANCE_TABLE(P)                                                                            \
-    P(LeftDistance, int, "LeftDistance", ocInteger, oaReadWrite, true)                                             \
-    P(RightDistance, int, "RightDistance", ocInteger, oaReadWrite, true)                                           \
-    P(TopDistance, int, "TopDistance", ocInteger, oaReadWrite, true)                                               \
-    P(BottomDistance, int, "BottomDistance", ocInteger, oaReadWrite, true)
+    P(LeftDistance, int, "LeftBorderDistance", ocInteger, oaReadWrite, true)                                       \
+    P(RightDistance, int, "RightBorderDistance", ocInteger, oaReadWrite, true)                                     \
+    P(TopDistance, int, "TopBorderDistance", ocInteger, oaReadWrite, true)                                         \
+    P(BottomDistance, int, "BottomBorderDistance", ocInteger, oaReadWrite, true)
 
 class TOOBorderDistance : public TOOBorder
 {

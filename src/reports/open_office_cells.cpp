@@ -12,16 +12,39 @@ TLX_OO_DEFINE_ROWS(TOOCalcRow, TLX_OO_ROW_TABLE)
 
 // --- TOOBaseCell -------------------------------------------------------------
 
-TOOBaseCell::TOOBaseCell(IOfficeBridge &ABridge) : TOOPropertyObject(ABridge), FBorder(std::make_unique<TOOBorder>(ABridge))
+TOOBaseCell::TOOBaseCell(IOfficeBridge &ABridge)
+    : TOOPropertyObject(ABridge),
+      FFont(std::make_unique<TOOCharProperties>(ABridge)),
+      FPara(std::make_unique<TOOParaProperties>(ABridge)),
+      FBorder(std::make_unique<TOOBorder>(ABridge))
 {
 }
 
-TOOBaseCell::~TOOBaseCell() = default;
+TOOBaseCell::~TOOBaseCell()
+{
+    FBorder.reset();
+    FPara.reset();
+    FFont.reset();
+}
 
 void TOOBaseCell::ClearObjects()
 {
     TOOPropertyObject::ClearObjects();
+    FFont->ClearObjects();
+    FPara->ClearObjects();
     FBorder->ClearObjects();
+}
+
+TOOCharProperties &TOOBaseCell::Font()
+{
+    FFont->Point(FObj);
+    return *FFont;
+}
+
+TOOParaProperties &TOOBaseCell::Para()
+{
+    FPara->Point(FObj);
+    return *FPara;
 }
 
 TOOBorder &TOOBaseCell::Border()

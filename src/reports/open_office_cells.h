@@ -4,6 +4,7 @@
 
 #include "game/office_calc.h"
 #include "reports/open_office_borders.h"
+#include "reports/open_office_text_props.h"
 
 #include <QDateTime>
 
@@ -39,11 +40,15 @@ public:
     ~TOOBaseCell() override;
 
     void ClearObjects() override;
+    virtual TOOCharProperties &Font();
+    virtual TOOParaProperties &Para();
     TOOBorder &Border();
     TLX_OO_BASE_CELL_TABLE(TLX_OO_DECLARE_PROP)
     static const QList<TOOPropertyRow<TOOBaseCell>> &PropertyRows();
 
 protected:
+    std::unique_ptr<TOOCharProperties> FFont;
+    std::unique_ptr<TOOParaProperties> FPara;
     std::unique_ptr<TOOBorder> FBorder;
 };
 

@@ -199,6 +199,15 @@ TOOValue OOReadStructValue(IOfficeBridge &ABridge, const TOOValue &AStruct, cons
 TOOValue OONewStructValue(IOfficeBridge &ABridge, const QString &AOfficeType, const QList<TOOFieldRow> &AFields,
                           const TOOValue &AValue);
 
+template <class T>
+const QList<TOOFieldRow> *OOFieldsOf()
+{
+    if constexpr (TOOStructTraits<T>::IsStruct)
+        return &T::Fields();
+    else
+        return nullptr;
+}
+
 // One row of a wrapper's table, with type-erased accessors taking and
 // giving the program-side value.
 template <class C>
@@ -210,6 +219,8 @@ struct TOOPropertyRow
     TOOAccess Access;
     bool Notify;
     int EnumCount;
+    // A struct's fields, in write order; null for other rows.
+    const QList<TOOFieldRow> *Fields;
     std::function<TOOValue(C &)> Read;
     std::function<void(C &, const TOOValue &)> Write;
 };
@@ -289,6 +300,7 @@ void OOWriteTyped(TOOPropertyObject &AObj, const char *AName, const char *AOffic
                       Access,                                                                                      \
                       Notify,                                                                                      \
                       OOEnumCount<Type>(),                                                                         \
+                      OOFieldsOf<Type>(),                                                                          \
                       [](C &o) { return OOValueOf<Type>(o.Name()); },                                              \
                       [](C &o, const TOOValue &v) { o.Set##Name(OOValueAs<Type>(v)); }},
 

@@ -47,6 +47,7 @@ public:
     }
     TOOValue Invoke(const TOOValue &AObject, const QString &AName, const TOOValue::TArray &AArgs) override
     {
+        CheckObject(AObject);
         QStringList args;
         for (const TOOValue &a : AArgs)
             args << a.Describe();
@@ -63,6 +64,7 @@ public:
     }
     TOOValue Get(const TOOValue &AObject, const QString &AName) override
     {
+        CheckObject(AObject);
         const auto stored = FStore.constFind(Key(AObject, AName));
         const TOOValue r = stored != FStore.constEnd() ? *stored : Answer(AName, AObject, {});
         Log << QStringLiteral("%1.%2 -> %3").arg(AObject.Describe(), AName, r.Describe());
@@ -70,6 +72,7 @@ public:
     }
     void Set(const TOOValue &AObject, const QString &AName, const TOOValue &AValue) override
     {
+        CheckObject(AObject);
         Log << QStringLiteral("%1.%2 = %3").arg(AObject.Describe(), AName, AValue.Describe());
         if (FAnswers.contains(AName.toLower()))
             Answer(AName, AObject, {AValue});
@@ -91,6 +94,12 @@ public:
     void Release(qint64, int) override { ++Released; }
 
 private:
+    // As the bridge answers a call on a reference that was let go.
+    static void CheckObject(const TOOValue &AObject)
+    {
+        if (!AObject.IsObject())
+            throw Exception(QStringLiteral("not an object"));
+    }
     TOOValue Answer(const QString &AName, const TOOValue &AObject, const TOOValue::TArray &AArgs)
     {
         const QString name = AName.toLower();

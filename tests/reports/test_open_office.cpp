@@ -31,6 +31,130 @@ struct TFixture
     }
 };
 
+// A program value of each conversion, what the suite must be given for it,
+// and an office value with the program value it must read as.
+struct TConvCase
+{
+    TOOValue Program;
+    QString Office;
+    TOOValue OfficeRead;
+    QString ProgramRead;
+};
+
+TConvCase ConvCase(TOOConv AConv)
+{
+    switch (AConv) {
+    case ocString:
+        return {TOOValue("Tulex"), "\"Tulex\"", TOOValue("Brimwel"), "\"Brimwel\""};
+    case ocInteger:
+        return {TOOValue(250), "250", TOOValue(-7), "-7"};
+    case ocRound:
+        return {TOOValue(250), "250", TOOValue(249.6), "250"};
+    case ocDouble:
+        return {TOOValue(1.5), "1.5", TOOValue(2), "2"};
+    case ocBoolean:
+        return {TOOValue(true), "true", TOOValue(-1), "true"};
+    case ocInverted:
+        return {TOOValue(true), "false", TOOValue(false), "true"};
+    case ocColor:
+        return {TOOValue(0x112233), "3351057", TOOValue(0x123456), "5649426"}; // 0x332211; 0x563412
+    case ocEnum:
+        return {TOOValue(1), "1", TOOValue(1), "1"};
+    case ocEmphasis:
+        return {TOOValue(int(ofeCircleBelow)), "12", TOOValue(13), "7"}; // ofeDiskBelow
+    case ocStruct:
+        break;
+    }
+    return {};
+}
+
+// Every row of a class's table once on a recording suite: the write gives
+// the suite the converted value (a struct field by field, in order), the
+// read converts back, the access is kept and a notified row fires once.
+template <class C>
+void CheckTable()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    C object(*bridge);
+    const TOOValue target = bridge->NewObject();
+    static_cast<TOOPropertyObject &>(object).Point(target);
+    int changes = 0;
+    object.SetOnChange([&changes](TOOPropertyObject *) { ++changes; });
+    for (const TOOPropertyRow<C> &row : C::PropertyRows()) {
+        const QString where = QString::fromLatin1(row.Name);
+        const QString office = QString::fromLatin1(row.OfficeName);
+        bridge->Log.clear();
+        changes = 0;
+        if (row.Conv == ocStruct) {
+            // A new struct, its fields converted in write order, then put.
+            TOOValue::TArray program;
+            QStringList fields;
+            for (const TOOFieldRow &f : *row.Fields) {
+                program << ConvCase(f.Conv).Program;
+                fields << QString("%1 = %2").arg(QLatin1String(f.Name), ConvCase(f.Conv).Office);
+            }
+            row.Write(object, program);
+            const QStringList &log = bridge->Log;
+            QVERIFY2(log.size() == fields.size() + 3 && log[1].contains(" struct com.sun.star."), qPrintable(where));
+            const QString s = log[1].section(" -> ", 1);
+            for (int i = 0; i < fields.size(); ++i)
+                QCOMPARE(log[2 + i], s + "." + fields[i]);
+            QCOMPARE(log.last(), QString("%1.%2 = %3").arg(target.Describe(), office, s));
+            QCOMPARE(changes, row.Notify ? 1 : 0);
+            // The read takes the fields of the suite's struct.
+            const TOOValue stored = bridge->NewObject();
+            bridge->Store(target, office, stored);
+            TOOValue::TArray read;
+            for (const TOOFieldRow &f : *row.Fields) {
+                bridge->Store(stored, QLatin1String(f.Name), ConvCase(f.Conv).OfficeRead);
+                read << ConvCase(f.Conv).ProgramRead;
+            }
+            QStringList readText;
+            for (const TOOValue &v : read)
+                readText << v.ToString();
+            QCOMPARE(row.Read(object).Describe(), "[" + readText.join(", ") + "]");
+            continue;
+        }
+        const TConvCase c = ConvCase(row.Conv);
+        if (row.Access & oaWrite) {
+            row.Write(object, c.Program);
+            QCOMPARE(bridge->Log.value(0), QString("%1.%2 = %3").arg(target.Describe(), office, c.Office));
+            QCOMPARE(changes, row.Notify ? 1 : 0);
+        } else {
+            try {
+                row.Write(object, c.Program);
+                QFAIL(qPrintable(where + " written"));
+            } catch (const Exception &e) {
+                QCOMPARE(e.Message(), QString("Property %1 is read only").arg(where));
+            }
+            QVERIFY(bridge->Log.isEmpty());
+        }
+        bridge->Store(target, office, c.OfficeRead);
+        if (row.Access & oaRead) {
+            changes = 0;
+            QCOMPARE(row.Read(object).Describe(), c.ProgramRead);
+            QCOMPARE(changes, 0);
+            if (row.Conv == ocEnum) {
+                bridge->Store(target, office, TOOValue(row.EnumCount));
+                try {
+                    row.Read(object);
+                    QFAIL(qPrintable(where + ": an office value outside the members was read"));
+                } catch (const Exception &e) {
+                    QVERIFY2(e.Message().startsWith(QString("Office value %1 is no member of T").arg(row.EnumCount)),
+                             qPrintable(e.Message()));
+                }
+            }
+        } else {
+            try {
+                row.Read(object);
+                QFAIL(qPrintable(where + " read"));
+            } catch (const Exception &e) {
+                QCOMPARE(e.Message(), QString("Property %1 is write only").arg(where));
+            }
+        }
+    }
+}
+
 } // namespace
 
 class TestOpenOffice : public QObject
@@ -68,6 +192,9 @@ private slots:
     void sortChecks_data();
     void sortChecks();
     void numberFormats();
+    void tableRows();
+    void paraRelaysMarginAndBorderChanges();
+    void dispatches();
 };
 
 void TestOpenOffice::cleanup() { SetOOCalcFactory(nullptr); }
@@ -511,6 +638,65 @@ void TestOpenOffice::numberFormats()
     QCOMPARE(f.Calc.NumberFormats().Add("0.000"), 57);
     QCOMPARE(f.Calc.NumberFormats().Add("0.000"), 57);
     QCOMPARE(f.Bridge->Log.join('\n').count("AddNew"), 1);
+}
+
+void TestOpenOffice::tableRows()
+{
+    CheckTable<TOOMargin>();
+    CheckTable<TOOParaMargin>();
+    CheckTable<TOOBorder>();
+    CheckTable<TOOBorderDistance>();
+    CheckTable<TOOHeaderBorderDistance>();
+    CheckTable<TOOBaseCell>();
+    CheckTable<TOOCalcBaseCell>();
+    CheckTable<TOOCalcRowCol>();
+    CheckTable<TOOCalcColumn>();
+    CheckTable<TOOCalcRow>();
+    CheckTable<TOOCharProperties>();
+    CheckTable<TOOParaProperties>();
+}
+
+void TestOpenOffice::paraRelaysMarginAndBorderChanges()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOParaProperties para(*bridge);
+    para.Point(bridge->NewObject());
+    int changes = 0;
+    para.SetOnChange([&changes, &para](TOOPropertyObject *ASender) {
+        QCOMPARE(ASender, static_cast<TOOPropertyObject *>(&para));
+        ++changes;
+    });
+    para.Margin().SetLeft(100);
+    para.Border().SetTopDistance(20);
+    QCOMPARE(changes, 2);
+    QCOMPARE(bridge->Log, QStringList({"#1.ParaLeftMargin = 100", "#1.TopBorderDistance = 20"}));
+    para.ClearObjects();
+    try {
+        para.SetOrphans(2);
+        QFAIL("written without an object");
+    } catch (const Exception &) {
+    }
+    QCOMPARE(changes, 2);
+}
+
+void TestOpenOffice::dispatches()
+{
+    TFixture f;
+    f.Calc.ShowPreview();
+    f.Calc.ExecMacro("Standard.Module1.Main");
+    QCOMPARE(f.Bridge->Log, QStringList({
+                                "#8.GetCurrentController() -> #9",
+                                "#9.GetFrame() -> #10",
+                                "create com.sun.star.ServiceManager -> #11",
+                                "#11.CreateInstance(\"com.sun.star.frame.DispatchHelper\") -> #12",
+                                "#11 struct com.sun.star.beans.PropertyValue -> #13",
+                                "#12.ExecuteDispatch(#10, \".uno:PrintPreview\", \"\", 0, [#13])",
+                                "#2.GetCurrentFrame() -> #14",
+                                "create com.sun.star.ServiceManager -> #15",
+                                "#15.CreateInstance(\"com.sun.star.frame.DispatchHelper\") -> #16",
+                                "#15 struct com.sun.star.beans.PropertyValue -> #17",
+                                "#16.ExecuteDispatch(#14, \"macro:///Standard.Module1.Main\", \"\", 0, [#17])",
+                            }));
 }
 
 QTEST_GUILESS_MAIN(TestOpenOffice)

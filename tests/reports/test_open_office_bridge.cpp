@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -90,10 +91,12 @@ private slots:
     void tableRowsOnRealObjects();
     void documentMembers();
     void rangeAlgorithms();
+    void textRowsOnWriterParagraph();
 
 private:
+    // ASamples: values the suite keeps for rows that take only some.
     template <class C>
-    void CheckRows(C &AObject, const QStringList &ASkip = {});
+    void CheckRows(C &AObject, const QStringList &ASkip = {}, const QHash<QString, TOOValue> &ASamples = {});
     void WarmUp();
     std::shared_ptr<TOOCalc> NewCalc();
 
@@ -247,8 +250,9 @@ void TestOpenOfficeBridge::sofficeThatExitsAtOnce()
 }
 
 template <class C>
-void TestOpenOfficeBridge::CheckRows(C &AObject, const QStringList &ASkip)
+void TestOpenOfficeBridge::CheckRows(C &AObject, const QStringList &ASkip, const QHash<QString, TOOValue> &ASamples)
 {
+    QStringList failures;
     for (const TOOPropertyRow<C> &row : C::PropertyRows()) {
         if (ASkip.contains(QLatin1String(row.Name)))
             continue;
@@ -259,20 +263,23 @@ void TestOpenOfficeBridge::CheckRows(C &AObject, const QStringList &ASkip)
                 old = row.Read(AObject);
             if (!(row.Access & oaWrite))
                 continue;
-            TOOValue value = SampleValue(row.Conv, row.EnumCount, old);
-            if (row.Conv == ocStruct) {
+            TOOValue value = ASamples.value(QLatin1String(row.Name), SampleValue(row.Conv, row.EnumCount, old));
+            if (row.Conv == ocStruct && !ASamples.contains(QLatin1String(row.Name))) {
                 if (!old.IsArray())
                     continue; // write-only structs are checked by their own tests
                 value = StructSample(old);
             }
             row.Write(AObject, value);
-            if (row.Access & oaRead)
-                QVERIFY2(row.Read(AObject).Describe() == value.Describe(),
-                         qPrintable(where + ": wrote " + value.Describe() + ", read " + row.Read(AObject).Describe()));
+            if (row.Access & oaRead) {
+                const TOOValue read = row.Read(AObject);
+                if (read.Describe() != value.Describe())
+                    failures << where + ": wrote " + value.Describe() + ", read " + read.Describe();
+            }
         } catch (const Exception &e) {
-            QFAIL(qPrintable(where + ": " + e.Message()));
+            failures << where + ": " + e.Message();
         }
     }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
 }
 
 void TestOpenOfficeBridge::tableRowsOnRealObjects()
@@ -408,6 +415,71 @@ void TestOpenOfficeBridge::rangeAlgorithms()
     range.Copy(0, 5, 5, oimDown);
     QCOMPARE(sheet.GetCell(5, 5).AsText(), QString("a"));
     QCOMPARE(sheet.GetCell(6, 7).AsText(), QString("3"));
+    calc->CloseDocument();
+}
+
+void TestOpenOfficeBridge::textRowsOnWriterParagraph()
+{
+    auto calc = NewCalc();
+    IOfficeBridge &b = calc->Bridge();
+    const TOOValue sm = b.CreateObject("com.sun.star.ServiceManager");
+    const TOOValue doc = b.Invoke(calc->Desktop(), "LoadComponentFromURL",
+                                  {"private:factory/swriter", "_blank", 0,
+                                   TOOValue(TOOValue::TArray{MakePropertyValue(b, sm, "Hidden", true)})});
+    const TOOValue text = b.Invoke(doc, "GetText");
+    b.Invoke(text, "SetString", {"Tulex"});
+    const TOOValue cursor = b.Invoke(text, "CreateTextCursor");
+    TOOCharProperties chars(b);
+    chars.Point(cursor);
+    // Calc's fonts decide the style name; the suite keeps what it finds.
+    // CharKeepTogether and CharNoLineBreak are optional character
+    // properties that Writer does not have.
+    CheckRows<TOOCharProperties>(chars, {"FontStyleName", "StyleName", "KeepTogether", "NoLineBreak"},
+                                 {{"Weight", TOOValue(150)},
+                                  {"CombinePrefix", TOOValue("(")},
+                                  {"CombineSuffix", TOOValue(")")},
+                                  {"Rotation", TOOValue(900)},
+                                  {"EscapementHeight", TOOValue(58)}});
+    TOOParaProperties para(b);
+    para.Point(cursor);
+    // The numbering rows need a numbered paragraph.
+    b.Set(cursor, "NumberingStyleName", "List 1");
+    CheckRows<TOOParaProperties>(para, {"StyleName", "PageDescName", "NumberingStyleName", "DropCapCharStyleName", "ShadowFormat"},
+                                 {{"LastLineAlignment", TOOValue(int(ophCenter))},
+                                  // Lengths the suite keeps in twips: 635 is 360 twips.
+                                  {"LineSpacing", TOOValue(TOOValue::TArray{int(olsFix), 635})},
+                                  {"DropCapFormat", TOOValue(TOOValue::TArray{2, 3, 635})},
+                                  {"NumberingLevel", TOOValue(1)},
+                                  {"NumberingStartValue", TOOValue(3)},
+                                  {"Orphans", TOOValue(3)},
+                                  {"Widows", TOOValue(4)},
+                                  {"HyphenationMaxHyphens", TOOValue(4)},
+                                  {"HyphenationMaxLeadingChars", TOOValue(4)},
+                                  {"HyphenationMaxTrailingChars", TOOValue(4)},
+                                  // A paragraph of Writer calls it ParaShadowFormat; a cell's
+                                  // paragraph takes it (below).
+                                  {"ShadowFormat", TOOValue()}});
+    CheckRows<TOOParaMargin>(para.Margin());
+    CheckRows<TOOBorder>(para.Border());
+    CheckRows<TOOBorderDistance>(para.Border());
+    b.Invoke(doc, "Close", {true});
+
+    // A cell's paragraph: its shadow.
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    TOOParaProperties &cellPara = calc->Sheets().GetSheet(0).GetCell(0, 0).Para();
+    TOpenShadowFormat shadow;
+    shadow.Location = osfBottomRight;
+    shadow.ShadowWidth = 88;
+    shadow.Color = 0x112233;
+    cellPara.SetShadowFormat(shadow);
+    QCOMPARE(cellPara.ShadowFormat().ToValue().Describe(), shadow.ToValue().Describe());
+    CheckRows<TOOCharProperties>(calc->Sheets().GetSheet(0).GetCell(0, 0).Font(),
+                                 {"FontStyleName", "StyleName", "KeepTogether", "NoLineBreak", "Escapement",
+                                  "AutoKerning", "BackColor", "BackColorTransparent", "CaseMap", "Flash",
+                                  "NoLineBreak", "CombineIsOn", "CombinePrefix", "CombineSuffix", "Rotation",
+                                  "RotationIsFitToLine", "ScaleWidth", "EscapementHeight", "NoHyphenation",
+                                  "Hidden", "Kerning", "KeepTogether"},
+                                 {{"Weight", TOOValue(150)}});
     calc->CloseDocument();
 }
 
