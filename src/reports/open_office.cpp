@@ -189,7 +189,9 @@ TOONumberFormats &TOpenOffice::NumberFormats()
 TOOCalc::TOOCalc(IOfficeBridgePtr ABridge)
     : TOpenOffice(std::move(ABridge)),
       FCell(std::make_unique<TOOCalcCell>(*FBridge)),
-      FSheets(std::make_unique<TOOCalcSheets>(*FBridge))
+      FSheets(std::make_unique<TOOCalcSheets>(*FBridge)),
+      FPageStyles(std::make_unique<TOOCalcPageStyles>(*FBridge)),
+      FPrinter(std::make_unique<TOOCalcPrinter>(*FBridge))
 {
     FNewName = QStringLiteral("private:factory/scalc");
     FProgType = QStringLiteral("calc");
@@ -197,6 +199,8 @@ TOOCalc::TOOCalc(IOfficeBridgePtr ABridge)
 
 TOOCalc::~TOOCalc()
 {
+    FPrinter.reset();
+    FPageStyles.reset();
     FCell.reset();
     FSheets.reset();
 }
@@ -206,6 +210,20 @@ void TOOCalc::ClearObjects()
     TOpenOffice::ClearObjects();
     FCell->ClearObjects();
     FSheets->ClearObjects();
+    FPageStyles->ClearObjects();
+    FPrinter->ClearObjects();
+}
+
+TOOCalcPrinter &TOOCalc::Printer()
+{
+    FPrinter->Point(FDocument);
+    return *FPrinter;
+}
+
+TOOCalcPageStyles &TOOCalc::PageStyles()
+{
+    FPageStyles->Point(FDocument);
+    return *FPageStyles;
 }
 
 void TOOCalc::OpenDocument(const QString &AFileName, TOOOpenModeSet AOpenMode, TOOMacroMode AMacroMode)

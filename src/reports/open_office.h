@@ -11,6 +11,7 @@
 #include "game/office_calc.h"
 #include "reports/office_bridge.h"
 #include "reports/open_office_cells.h"
+#include "reports/open_office_page_styles.h"
 
 #include <QDateTime>
 
@@ -205,9 +206,13 @@ public:
     void SetExpandReferences(bool AValue);
     bool ExtendFormat();
     void SetExtendFormat(bool AValue);
+    TOOCalcPrinter &Printer();
+    TOOCalcPageStyles &PageStyles();
 
 private:
     std::unique_ptr<TOOCalcCell> FCell;
+    std::unique_ptr<TOOCalcPageStyles> FPageStyles;
+    std::unique_ptr<TOOCalcPrinter> FPrinter;
     std::unique_ptr<TOOCalcSheets> FSheets;
     bool FScreenUpdating = false;
 };

@@ -109,7 +109,8 @@ private:
         // Calls that give nothing back.
         static const QStringList nothing{"set", "insert", "remove", "store", "copy", "move", "lock", "unlock",
                                          "addactionlock", "close", "terminate", "sort", "merge", "replaceall",
-                                         "fillseries", "freezeatposition", "executedispatch", "addnewbyname"};
+                                         "fillseries", "freezeatposition", "executedispatch", "addnewbyname",
+                                         "collapse", "gotostart", "gotoend", "gotorange"};
         for (const QString &n : nothing)
             if (name.startsWith(n))
                 return TOOValue();

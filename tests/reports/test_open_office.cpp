@@ -195,6 +195,18 @@ private slots:
     void tableRows();
     void paraRelaysMarginAndBorderChanges();
     void dispatches();
+    void pageStyleCollectionErrors_data();
+    void pageStyleCollectionErrors();
+    void landscapeSwapsSides();
+    void headerFooterFieldsWrittenBack();
+    void printer();
+    void printSendsChosenOptions_data();
+    void printSendsChosenOptions();
+    void cursorGotoEnd_data();
+    void cursorGotoEnd();
+    void cursorNotifications();
+    void insertDateTimeSurvivesRefusal();
+    void syncFromCopiesSelection();
 };
 
 void TestOpenOffice::cleanup() { SetOOCalcFactory(nullptr); }
@@ -654,6 +666,8 @@ void TestOpenOffice::tableRows()
     CheckTable<TOOCalcRow>();
     CheckTable<TOOCharProperties>();
     CheckTable<TOOParaProperties>();
+    CheckTable<TOOPageStyle>();
+    CheckTable<TOOCalcPageStyle>();
 }
 
 void TestOpenOffice::paraRelaysMarginAndBorderChanges()
@@ -697,6 +711,247 @@ void TestOpenOffice::dispatches()
                                 "#15 struct com.sun.star.beans.PropertyValue -> #17",
                                 "#16.ExecuteDispatch(#14, \"macro:///Standard.Module1.Main\", \"\", 0, [#17])",
                             }));
+}
+
+void TestOpenOffice::pageStyleCollectionErrors_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("append empty") << "append" << "Cannot append new page style with empty name.";
+    QTest::newRow("delete missing name") << "name missing" << "Page style with specified name not exist.";
+    QTest::newRow("delete default by name") << "name default" << "Specified page style is the default style.";
+    QTest::newRow("delete -1") << "index -1" << "Page style index out of bounds.";
+    QTest::newRow("delete Count") << "index 3" << "Page style index out of bounds.";
+    QTest::newRow("delete default by index") << "index 0" << "Specified page style is the default style.";
+}
+
+void TestOpenOffice::pageStyleCollectionErrors()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, message);
+    TFixture f;
+    f.Bridge->On("Count", TOOValue(3));
+    f.Bridge->On("HasByName", TOOValue(op != "name missing"));
+    f.Bridge->On("IsUserDefined", TOOValue(false));
+    TOOCalcPageStyles &styles = f.Calc.PageStyles();
+    try {
+        if (op == "append")
+            styles.Append("");
+        else if (op.startsWith("name"))
+            styles.DeleteByName("Default");
+        else
+            styles.DeleteByIndex(op.section(' ', 1).toInt());
+        QFAIL("no error");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), message);
+    }
+    const QString log = f.Bridge->Log.join('\n');
+    QVERIFY(!log.contains("Remove"));
+    if (op == "append")
+        QVERIFY(log.isEmpty());
+}
+
+void TestOpenOffice::landscapeSwapsSides()
+{
+    TFixture f;
+    TOOCalcPageStyle &style = f.Calc.PageStyles().GetPageStyleByName("Default");
+    const TOOValue obj = style.Obj();
+    f.Bridge->Store(obj, "IsLandscape", false);
+    f.Bridge->Store(obj, "Width", 100);
+    f.Bridge->Store(obj, "Height", 200);
+    style.SetLandscape(true);
+    QCOMPARE(f.Bridge->Stored(obj, "Width").ToInt(), 200);
+    QCOMPARE(f.Bridge->Stored(obj, "Height").ToInt(), 100);
+    QVERIFY(style.Landscape());
+    f.Bridge->Log.clear();
+    style.SetLandscape(true);
+    QCOMPARE(f.Bridge->Log, QStringList({QString("%1.IsLandscape -> true").arg(obj.Describe())}));
+}
+
+void TestOpenOffice::headerFooterFieldsWrittenBack()
+{
+    TFixture f;
+    TOOCalcPageStyle &style = f.Calc.PageStyles().GetPageStyle(0);
+    try {
+        style.GetModelCursor(ochNone);
+        QFAIL("no error");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Cursor type \"ohfNone\" only for internal use."));
+    }
+    // #11 the style.
+    f.Bridge->Log.clear();
+    TOOModelCursor &cursor = style.GetModelCursor(ochRightPageFooterCenter);
+    cursor.SetText("Page");
+    QCOMPARE(&style.GetModelCursor(ochRightPageFooterCenter), &cursor);
+    style.GetModelCursor(ochLeftPageHeaderLeft);
+    QCOMPARE(f.Bridge->Log, QStringList({
+                                "#11.RightPageFooterContent -> #12",
+                                "#12.GetCenterText() -> #13",
+                                "#13.CreateTextCursor() -> #14",
+                                "#14.SetString(\"Page\")",
+                                "#11.SetPropertyValue(\"RightPageFooterContent\", #12)",
+                                "#11.SetPropertyValue(\"RightPageFooterContent\", #12)",
+                                "#11.LeftPageHeaderContent -> #15",
+                                "#15.GetLeftText() -> #16",
+                                "#16.CreateTextCursor() -> #17",
+                            }));
+    // A font change through the cursor is written into the style at once;
+    // another style takes nothing of this one's field.
+    f.Bridge->Log.clear();
+    cursor.Font().SetWeight(150);
+    QCOMPARE(f.Bridge->Log.last(), QString("#11.SetPropertyValue(\"LeftPageHeaderContent\", #15)"));
+    f.Calc.PageStyles().GetPageStyle(1);
+    f.Bridge->Log.clear();
+    style.GetModelCursor(ochLeftPageFooterRight);
+    QVERIFY(!f.Bridge->Log.join('\n').contains("SetPropertyValue"));
+}
+
+void TestOpenOffice::printer()
+{
+    TFixture f;
+    TOOCalcPrinter &printer = f.Calc.Printer();
+    const TOOValue name = f.Bridge->NewObject();
+    f.Bridge->Store(name, "Name", TOOValue("name"));
+    f.Bridge->Store(name, "Value", TOOValue("PDF"));
+    f.Bridge->On("GetPrinter", TOOValue(TOOValue::TArray{name}));
+    QCOMPARE(printer.Name(), QString("PDF"));
+    QCOMPARE(printer.PaperFormat(), opfA3); // no such option
+    printer.SetCopyCount(3);
+    try {
+        printer.SetCopyCount(0);
+        QFAIL("no error");
+    } catch (const Exception &e) {
+        QCOMPARE(e.ClassName(), QString("ERangeError"));
+        QCOMPARE(e.Message(), QString("CopyCount property must be greater then 0."));
+    }
+    QCOMPARE(printer.CopyCount(), 3);
+    printer.SetFileName("/tmp/My Files/out.ps");
+    QCOMPARE(printer.FileName(), QString("file:///tmp/My%20Files/out.ps"));
+    f.Bridge->Log.clear();
+    printer.SetPaperFormat(opfA4);
+    QCOMPARE(f.Bridge->Log.last(), QString("#8.SetPrinter([%1])").arg(name.Describe()));
+}
+
+void TestOpenOffice::printSendsChosenOptions_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("pages only") << int(TOpenPT{optPages}.Bits()) << QStringList{"Pages"};
+    QTest::newRow("all") << int(TOpenPT{optCopyCount, optFileName, optCollate, optPages}.Bits())
+                         << QStringList{"CopyCount", "FileName", "Collate", "Pages"};
+    QTest::newRow("none") << 0 << QStringList{};
+}
+
+void TestOpenOffice::printSendsChosenOptions()
+{
+    QFETCH(int, options);
+    QFETCH(QStringList, names);
+    TFixture f;
+    TOOCalcPrinter &printer = f.Calc.Printer();
+    printer.SetPages("1-3");
+    f.Bridge->Log.clear();
+    printer.Print(TOpenPT::FromBits(options));
+    QStringList sent;
+    for (const QString &line : f.Bridge->Log)
+        if (line.contains(".Name = "))
+            sent << line.section('"', 1, 1);
+    QCOMPARE(sent, names);
+    if (names == QStringList{"Pages"})
+        QVERIFY(f.Bridge->Log.contains("#10.Value = \"1-3\""));
+    QVERIFY(f.Bridge->Log.last().startsWith("#8.Print(["));
+}
+
+void TestOpenOffice::cursorGotoEnd_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("expand");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("text, collapsed") << "text" << false << QStringList{"#1.GotoEnd(false)", "#1.CollapseToEnd()"};
+    QTest::newRow("text, expanded") << "text" << true << QStringList{"#1.GotoEnd(true)"};
+    QTest::newRow("shape, collapsed") << "shape" << false << QStringList{"#1.GotoEnd(false)", "#1.CollapseToEnd()"};
+    QTest::newRow("base never collapses") << "base" << false << QStringList{"#1.GotoEnd(false)"};
+}
+
+void TestOpenOffice::cursorGotoEnd()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, expand);
+    QFETCH(QStringList, calls);
+    auto bridge = TRecordingOfficeBridge::Create();
+    std::unique_ptr<TOOBaseCursor> cursor;
+    if (kind == "text")
+        cursor = std::make_unique<TOOModelCursor>(*bridge);
+    else if (kind == "shape")
+        cursor = std::make_unique<TOOShapeCursor>(*bridge);
+    else
+        cursor = std::make_unique<TOOBaseCursor>(*bridge);
+    cursor->Point(TOOValue(), bridge->NewObject());
+    bridge->On("GotoEnd", TOOValue());
+    cursor->GotoEnd(expand);
+    QCOMPARE(bridge->Log, calls);
+}
+
+void TestOpenOffice::cursorNotifications()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOModelCursor cursor(*bridge);
+    cursor.Point(TOOValue(), bridge->NewObject());
+    QStringList told;
+    cursor.FOnTextChange = [&told](TOOBaseCursor *) { told << "text"; };
+    cursor.FOnFontChange = [&told](TOOBaseCursor *) { told << "font"; };
+    cursor.FOnParaChange = [&told](TOOBaseCursor *) { told << "para"; };
+    cursor.SetText("x");
+    cursor.Font().SetHeight(12);
+    cursor.Para().Margin().SetTop(5);
+    cursor.Font().Height();
+    QCOMPARE(told, QStringList({"text", "font", "para"}));
+    QCOMPARE(cursor.CursorType(), octWriter);
+    QCOMPARE(TOOShapeCursor(*bridge).CursorType(), octOther);
+}
+
+void TestOpenOffice::insertDateTimeSurvivesRefusal()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOModelCursor cursor(*bridge);
+    const TOOValue document = bridge->NewObject();
+    const TOOValue office = bridge->NewObject();
+    cursor.Point(document, office);
+    bridge->On("SetPropertyValue", [](const TOOValue &, const TOOValue::TArray &a) -> TOOValue {
+        if (a[0].ToString() == "Adjust")
+            throw Exception("unknown property Adjust");
+        return TOOValue();
+    });
+    int texts = 0;
+    cursor.FOnTextChange = [&texts](TOOBaseCursor *) { ++texts; };
+    cursor.InsertDateTime(true, false, 36, 1);
+    QCOMPARE(bridge->Log, QStringList({
+                              "#1.CreateInstance(\"com.sun.star.text.TextField.DateTime\") -> #3",
+                              "#3.SetPropertyValue(\"IsDate\", false)",
+                              "#3.SetPropertyValue(\"NumberFormat\", 36)",
+                              "#3.SetPropertyValue(\"IsFixed\", true)",
+                              "#3.SetPropertyValue(\"Adjust\", 1) raises",
+                              "#2.GetText() -> #4",
+                              "#4.InsertTextContent(#2, #3, false)",
+                          }));
+    QCOMPARE(texts, 1);
+}
+
+void TestOpenOffice::syncFromCopiesSelection()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOModelCursor model(*bridge);
+    TOOViewCursor view(*bridge);
+    model.Point(TOOValue(), bridge->NewObject());
+    view.Point(TOOValue(), bridge->NewObject());
+    model.SyncFrom(view);
+    QCOMPARE(bridge->Log, QStringList({"#2.GetStart() -> #3", "#1.GotoRange(#3, false)", "#2.GetEnd() -> #4",
+                                       "#1.GotoRange(#4, true)"}));
+    bridge->Log.clear();
+    bridge->On("PageStyleName", TOOValue("Default"));
+    view.SetPageStyleName("Report");
+    QCOMPARE(view.PageStyleName(), QString("Default"));
+    QCOMPARE(bridge->Log, QStringList({"#2.PageDescName = \"Report\"", "#2.PageStyleName -> \"Default\""}));
+
 }
 
 QTEST_GUILESS_MAIN(TestOpenOffice)

@@ -92,6 +92,8 @@ private slots:
     void documentMembers();
     void rangeAlgorithms();
     void textRowsOnWriterParagraph();
+    void pageStylesAndPrinter();
+    void writerCursor();
 
 private:
     // ASamples: values the suite keeps for rows that take only some.
@@ -481,6 +483,86 @@ void TestOpenOfficeBridge::textRowsOnWriterParagraph()
                                   "Hidden", "Kerning", "KeepTogether"},
                                  {{"Weight", TOOValue(150)}});
     calc->CloseDocument();
+}
+
+void TestOpenOfficeBridge::pageStylesAndPrinter()
+{
+    auto calc = NewCalc();
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    TOOCalcPageStyles &styles = calc->PageStyles();
+    const int count = styles.Count();
+    styles.Append("Tulex");
+    QCOMPARE(styles.Count(), count + 1);
+    TOOCalcPageStyle &style = styles.GetPageStyleByName("Tulex");
+    // The header and footer rows need them switched on.
+    style.SetHeaderIsOn(true);
+    style.SetFooterIsOn(true);
+    // Lengths the suite keeps in twips: multiples of 635 stay as they are.
+    CheckRows<TOOPageStyle>(style, {},
+                            {{"PageStyleLayout", TOOValue(int(oplMirrored))},
+                             {"ShadowFormat", TOOValue(TOOValue::TArray{int(osfBottomRight), 88, false, 0x112233})},
+                             {"HeaderShadowFormat", TOOValue(TOOValue::TArray{int(osfTopLeft), 88, false, 0x112233})},
+                             {"FooterShadowFormat", TOOValue(TOOValue::TArray{int(osfTopLeft), 88, false, 0x112233})},
+                             {"Size", TOOValue(TOOValue::TArray{20955, 29845})}});
+    CheckRows<TOOCalcPageStyle>(style, {"ScaleToPages", "ScaleToPagesX", "ScaleToPagesY"},
+                                {{"PageScale", TOOValue(80)}});
+    CheckRows<TOOMargin>(style.Margin());
+    CheckRows<TOOHeaderBorderDistance>(style.Border());
+
+    style.SetSize(TOpenSize{20955, 29845});
+    style.SetLandscape(false);
+    style.SetLandscape(true);
+    QCOMPARE(style.Width(), 29845);
+    QCOMPARE(style.Height(), 20955);
+    QVERIFY(style.Landscape());
+
+    style.GetModelCursor(ochRightPageFooterCenter).SetText("Tulex");
+    style.GetModelCursor(ochLeftPageHeaderLeft).SetText("Left");
+    IOfficeBridge &b = calc->Bridge();
+    const TOOValue footer = b.Get(style.Obj(), "RightPageFooterContent");
+    QCOMPARE(b.Invoke(b.Invoke(footer, "GetCenterText"), "GetString").ToString(), QString("Tulex"));
+    const TOOValue header = b.Get(style.Obj(), "LeftPageHeaderContent");
+    QCOMPARE(b.Invoke(b.Invoke(header, "GetLeftText"), "GetString").ToString(), QString("Left"));
+
+    try {
+        styles.GetPageStyleByName("Default").SetName("Other");
+        QFAIL("renamed the default style");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Specified page style is the default style."));
+    }
+    styles.DeleteByName("Tulex");
+    QCOMPARE(styles.Count(), count);
+
+    TOOCalcPrinter &printer = calc->Printer();
+    printer.Name();
+    printer.PaperFormat();
+    printer.PaperOrientation();
+    calc->CloseDocument();
+}
+
+void TestOpenOfficeBridge::writerCursor()
+{
+    auto calc = NewCalc();
+    IOfficeBridge &b = calc->Bridge();
+    const TOOValue sm = b.CreateObject("com.sun.star.ServiceManager");
+    const TOOValue doc = b.Invoke(calc->Desktop(), "LoadComponentFromURL",
+                                  {"private:factory/swriter", "_blank", 0,
+                                   TOOValue(TOOValue::TArray{MakePropertyValue(b, sm, "Hidden", true)})});
+    const TOOValue text = b.Invoke(doc, "GetText");
+    TOOModelCursor cursor(b);
+    cursor.Point(doc, b.Invoke(text, "CreateTextCursor"));
+    cursor.SetText("One two. Three");
+    cursor.GotoStart(false);
+    QVERIFY(cursor.GotoNextWord(false));
+    cursor.GotoEnd(true);
+    QCOMPARE(cursor.Text(), QString("two. Three"));
+    cursor.GotoEnd(false);
+    QVERIFY(cursor.IsCollapsed());
+    cursor.InsertPageNumber();
+    cursor.InsertDateTime(true, true, 0, 0);
+    cursor.SetBreakType(obtPageBefore);
+    QCOMPARE(cursor.BreakType(), obtPageBefore);
+    b.Invoke(doc, "Close", {true});
 }
 
 QTEST_GUILESS_MAIN(TestOpenOfficeBridge)
