@@ -422,12 +422,24 @@ TOOCalcSheet::TOOCalcSheet(IOfficeBridge &ABridge)
       FColumns(std::make_unique<TOOCalcColumns>(ABridge)),
       FRows(std::make_unique<TOOCalcRows>(ABridge)),
       FCell(std::make_unique<TOOCalcCell>(ABridge)),
-      FCellRange(std::make_unique<TOOCalcCellRange>(ABridge))
+      FCellRange(std::make_unique<TOOCalcCellRange>(ABridge)),
+      FTextShapes(std::make_unique<TOOTextShapes>(ABridge)),
+      FLineShapes(std::make_unique<TOOLineShapes>(ABridge)),
+      FGraphicShapes(std::make_unique<TOOGraphicShapes>(ABridge)),
+      FEllipseShapes(std::make_unique<TOOEllipseShapes>(ABridge)),
+      FRectangleShapes(std::make_unique<TOORectangleShapes>(ABridge)),
+      FMeasureShapes(std::make_unique<TOOMeasureShapes>(ABridge))
 {
 }
 
 TOOCalcSheet::~TOOCalcSheet()
 {
+    FMeasureShapes.reset();
+    FRectangleShapes.reset();
+    FEllipseShapes.reset();
+    FGraphicShapes.reset();
+    FLineShapes.reset();
+    FTextShapes.reset();
     FCellRange.reset();
     FCell.reset();
     FRows.reset();
@@ -442,6 +454,12 @@ void TOOCalcSheet::ClearObjects()
     FRows->ClearObjects();
     FCell->ClearObjects();
     FCellRange->ClearObjects();
+    FTextShapes->ClearObjects();
+    FLineShapes->ClearObjects();
+    FGraphicShapes->ClearObjects();
+    FEllipseShapes->ClearObjects();
+    FRectangleShapes->ClearObjects();
+    FMeasureShapes->ClearObjects();
 }
 
 void TOOCalcSheet::Point(const TOOValue &ADocument, const TOOValue &ASheetObj)

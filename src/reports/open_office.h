@@ -12,6 +12,7 @@
 #include "reports/office_bridge.h"
 #include "reports/open_office_cells.h"
 #include "reports/open_office_page_styles.h"
+#include "reports/open_office_shapes.h"
 
 #include <QDateTime>
 
@@ -138,13 +139,32 @@ public:
     TOOCalcCellRange &GetCellRangeByName(const QString &ACellRangeName);
     TOOCalcColumns &Columns();
     TOOCalcRows &Rows();
+    TOOTextShapes &TextShapes() { return Shapes(*FTextShapes); }
+    TOOLineShapes &LineShapes() { return Shapes(*FLineShapes); }
+    TOOGraphicShapes &GraphicShapes() { return Shapes(*FGraphicShapes); }
+    TOOEllipseShapes &EllipseShapes() { return Shapes(*FEllipseShapes); }
+    TOORectangleShapes &RectangleShapes() { return Shapes(*FRectangleShapes); }
+    TOOMeasureShapes &MeasureShapes() { return Shapes(*FMeasureShapes); }
 
 private:
+    template <class L>
+    L &Shapes(L &AList)
+    {
+        AList.Point(FDocument, FBridge.Get(FSheetObj, QStringLiteral("DrawPage")));
+        return AList;
+    }
+
     IOfficeBridge &FBridge;
     std::unique_ptr<TOOCalcColumns> FColumns;
     std::unique_ptr<TOOCalcRows> FRows;
     std::unique_ptr<TOOCalcCell> FCell;
     std::unique_ptr<TOOCalcCellRange> FCellRange;
+    std::unique_ptr<TOOTextShapes> FTextShapes;
+    std::unique_ptr<TOOLineShapes> FLineShapes;
+    std::unique_ptr<TOOGraphicShapes> FGraphicShapes;
+    std::unique_ptr<TOOEllipseShapes> FEllipseShapes;
+    std::unique_ptr<TOORectangleShapes> FRectangleShapes;
+    std::unique_ptr<TOOMeasureShapes> FMeasureShapes;
     TOOValue FSheetObj;
     TOOValue FDocument;
 };

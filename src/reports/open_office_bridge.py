@@ -199,7 +199,13 @@ class Bridge:
             types = tuple(sorted(t.typeName for t in obj.Types))
         except Exception:
             types = ()
-        return ("object", impl, types)
+        # Objects of one implementation differ in their services (every
+        # drawing shape is an "SvxShape" with the same interfaces).
+        try:
+            services = tuple(sorted(obj.getSupportedServiceNames()))
+        except Exception:
+            services = ()
+        return ("object", impl, types, services)
 
     def names(self, obj):
         key = self.type_key(obj)

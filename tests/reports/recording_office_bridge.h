@@ -108,7 +108,7 @@ private:
             return (*a)(AObject, AArgs);
         // Calls that give nothing back.
         static const QStringList nothing{"set", "insert", "remove", "store", "copy", "move", "lock", "unlock",
-                                         "addactionlock", "close", "terminate", "sort", "merge", "replaceall",
+                                         "add", "close", "terminate", "sort", "merge", "replaceall",
                                          "fillseries", "freezeatposition", "executedispatch", "addnewbyname",
                                          "collapse", "gotostart", "gotoend", "gotorange"};
         for (const QString &n : nothing)

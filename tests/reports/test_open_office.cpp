@@ -71,11 +71,11 @@ TConvCase ConvCase(TOOConv AConv)
 // Every row of a class's table once on a recording suite: the write gives
 // the suite the converted value (a struct field by field, in order), the
 // read converts back, the access is kept and a notified row fires once.
-template <class C>
+template <class C, class TObject = C>
 void CheckTable()
 {
     auto bridge = TRecordingOfficeBridge::Create();
-    C object(*bridge);
+    TObject object(*bridge);
     const TOOValue target = bridge->NewObject();
     static_cast<TOOPropertyObject &>(object).Point(target);
     int changes = 0;
@@ -207,6 +207,9 @@ private slots:
     void cursorNotifications();
     void insertDateTimeSurvivesRefusal();
     void syncFromCopiesSelection();
+    void shapeWalks();
+    void shapeTextCursorPerShapeObject();
+    void graphicOfUnknownFormat();
 };
 
 void TestOpenOffice::cleanup() { SetOOCalcFactory(nullptr); }
@@ -668,6 +671,17 @@ void TestOpenOffice::tableRows()
     CheckTable<TOOParaProperties>();
     CheckTable<TOOPageStyle>();
     CheckTable<TOOCalcPageStyle>();
+    CheckTable<TOOBaseShLine>();
+    CheckTable<TOOShLine>();
+    CheckTable<TOOShText>();
+    CheckTable<TOOShShadow>();
+    CheckTable<TOOShFill>();
+    CheckTable<TOOBaseShape, TOOTextShape>();
+    CheckTable<TOOTextShape>();
+    CheckTable<TOOGraphicShape>();
+    CheckTable<TOOEllipseShape>();
+    CheckTable<TOORectangleShape>();
+    CheckTable<TOOMeasureShape>();
 }
 
 void TestOpenOffice::paraRelaysMarginAndBorderChanges()
@@ -952,6 +966,98 @@ void TestOpenOffice::syncFromCopiesSelection()
     QCOMPARE(view.PageStyleName(), QString("Default"));
     QCOMPARE(bridge->Log, QStringList({"#2.PageDescName = \"Report\"", "#2.PageStyleName -> \"Default\""}));
 
+}
+
+namespace {
+// A draw page of shapes given by type and name, in page order.
+QList<TOOValue> Page(TRecordingOfficeBridge &ABridge, const QList<QPair<QString, QString>> &AShapes)
+{
+    QList<TOOValue> shapes;
+    for (const auto &[type, name] : AShapes) {
+        shapes << ABridge.NewObject();
+        ABridge.Store(shapes.last(), "Name", TOOValue(name));
+    }
+    ABridge.On("GetCount", TOOValue(int(shapes.size())));
+    ABridge.On("GetByIndex", [shapes](const TOOValue &, const TOOValue::TArray &a) { return shapes[a[0].ToInt()]; });
+    QHash<qint64, QString> types;
+    for (int i = 0; i < shapes.size(); ++i)
+        types[shapes[i].HandleId()] = AShapes[i].first;
+    ABridge.On("GetShapeType", [types](const TOOValue &o, const TOOValue::TArray &) {
+        return TOOValue(types.value(o.HandleId()));
+    });
+    return shapes;
+}
+} // namespace
+
+void TestOpenOffice::shapeWalks()
+{
+    TFixture f;
+    const QString text = "com.sun.star.drawing.TextShape";
+    const QString rect = "com.sun.star.drawing.RectangleShape";
+    const QList<TOOValue> page = Page(*f.Bridge, {{text, "A"}, {rect, "B"}, {text, "C"}, {text, "A"}});
+    TOOCalcSheet &sheet = f.Calc.Sheets().GetSheet(0);
+    TOOTextShapes &texts = sheet.TextShapes();
+    QCOMPARE(texts.Count(), 3);
+    QCOMPARE(texts.GetTextShape(1).Obj().HandleId(), page[2].HandleId());
+    QCOMPARE(&texts.GetTextShape(0), &texts.GetTextShape(1));
+    QCOMPARE(texts.GetTextShapeByName("A").Obj().HandleId(), page[3].HandleId()); // the last of that name
+    const QList<QPair<std::function<void()>, QString>> errors{
+        {[&] { texts.GetTextShape(3); }, "Text shape index out of bounds."},
+        {[&] { texts.GetTextShape(-1); }, "Text shape index out of bounds."},
+        {[&] { sheet.RectangleShapes().GetRectangleShapeByName("A"); },
+         "Rectangle shape with specified name does not exist."},
+        {[&] { sheet.RectangleShapes().Append(0, 0, 10, 10, "C"); }, "Shape with specified name already exist."},
+    };
+    for (const auto &[call, message] : errors) {
+        try {
+            call();
+            QFAIL(qPrintable("no error: " + message));
+        } catch (const Exception &e) {
+            QCOMPARE(e.Message(), message);
+        }
+    }
+    QVERIFY(sheet.RectangleShapes().IsExist("B"));
+    QVERIFY(!sheet.RectangleShapes().IsExist("A"));
+    f.Bridge->Log.clear();
+    sheet.EllipseShapes().Append(100, 200, 300, 400, "E");
+    // #8 the document, #19 the draw page.
+    QCOMPARE(From(f.Bridge->Log, "create"),
+             QStringList({"create com.sun.star.ServiceManager -> #20", "#20 struct com.sun.star.awt.Point -> #21",
+                          "#21.X = 100", "#21.Y = 200", "create com.sun.star.ServiceManager -> #22",
+                          "#22 struct com.sun.star.awt.Size -> #23", "#23.Width = 300", "#23.Height = 400",
+                          "#8.CreateInstance(\"com.sun.star.drawing.EllipseShape\") -> #24", "#24.Position = #21",
+                          "#24.Size = #23", "#24.Name = \"E\"", "#19.Add(#24)"}));
+}
+
+void TestOpenOffice::shapeTextCursorPerShapeObject()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOShText text(*bridge);
+    const TOOValue first = bridge->NewObject();
+    const TOOValue second = bridge->NewObject();
+    text.Point(first);
+    TOOShapeCursor &cursor = text.Cursor();
+    const qint64 office = cursor.CursorObj().HandleId();
+    QCOMPARE(text.Cursor().CursorObj().HandleId(), office); // the same shape: the same cursor
+    text.Point(second);
+    QVERIFY(text.Cursor().CursorObj().HandleId() != office);
+    QCOMPARE(bridge->Log.filter("CreateTextCursor").size(), 2);
+}
+
+void TestOpenOffice::graphicOfUnknownFormat()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOGraphicShape shape(*bridge);
+    shape.Point(bridge->NewObject());
+    bridge->On("GetPropertyValue", TOOValue(0));
+    try {
+        shape.LoadFromFile("/tmp/notes.txt");
+        QFAIL("loaded");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("File format not support."));
+    }
+    QVERIFY(!bridge->Log.join('\n').contains(".Graphic = "));
+    QVERIFY(bridge->Log.join('\n').contains("= \"file:///tmp/notes.txt\""));
 }
 
 QTEST_GUILESS_MAIN(TestOpenOffice)

@@ -94,6 +94,7 @@ private slots:
     void textRowsOnWriterParagraph();
     void pageStylesAndPrinter();
     void writerCursor();
+    void shapes();
 
 private:
     // ASamples: values the suite keeps for rows that take only some.
@@ -563,6 +564,91 @@ void TestOpenOfficeBridge::writerCursor()
     cursor.SetBreakType(obtPageBefore);
     QCOMPARE(cursor.BreakType(), obtPageBefore);
     b.Invoke(doc, "Close", {true});
+}
+
+void TestOpenOfficeBridge::shapes()
+{
+    auto calc = NewCalc();
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    TOOCalcSheet &sheet = calc->Sheets().GetSheet(0);
+    sheet.TextShapes().Append(1000, 1000, 3000, 1000, "A");
+    sheet.RectangleShapes().Append(1000, 3000, 3000, 1000, "B");
+    sheet.TextShapes().Append(1000, 5000, 3000, 1000, "C");
+    sheet.EllipseShapes().Append(5000, 1000, 2000, 2000, "D");
+    sheet.LineShapes().Append(5000, 4000, 2000, 0, "E");
+    sheet.MeasureShapes().Append(5000, 6000, 2000, 0, "F");
+    sheet.GraphicShapes().Append(8000, 1000, 2000, 2000, "G");
+    QCOMPARE(sheet.TextShapes().Count(), 2);
+    QCOMPARE(sheet.TextShapes().GetTextShape(1).Name(), QString("C"));
+    try {
+        sheet.RectangleShapes().Append(0, 0, 100, 100, "A");
+        QFAIL("a second shape named A");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Shape with specified name already exist."));
+    }
+    try {
+        sheet.RectangleShapes().GetRectangleShapeByName("A");
+        QFAIL("a text shape found as a rectangle");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Rectangle shape with specified name does not exist."));
+    }
+
+    TOORectangleShape &rect = sheet.RectangleShapes().GetRectangleShapeByName("B");
+    QCOMPARE(rect.Position().Y, 3000);
+    rect.SetPosition(TOpenPoint{1270, 2540});
+    rect.SetSize(TOpenSize{2540, 1270});
+    QCOMPARE(rect.Size().Width, 2540);
+    CheckRows<TOOBaseShape>(rect);
+    CheckRows<TOORectangleShape>(rect);
+    CheckRows<TOOBaseShLine>(rect.Line(), {"DashName"},
+                             {{"Dash", TOOValue(TOOValue::TArray{int(osdsRound), 2, 100, 1, 200, 50})}});
+    CheckRows<TOOShLine>(rect.Line(), {"StartName", "EndName"});
+    CheckRows<TOOShShadow>(rect.Shadow());
+    CheckRows<TOOShFill>(rect.Fill(), {"TransparenceGradientName", "GradientName", "HatchName"},
+                         {{"TransparenceGradient", TOOValue(TOOValue::TArray{int(osgsRadial), 0x112233, 0x445566, 450, 10, 20, 30, 90, 80, 5})},
+                          {"Gradient", TOOValue(TOOValue::TArray{int(osgsAxial), 0x112233, 0x445566, 450, 10, 20, 30, 90, 80, 5})},
+                          {"Hatch", TOOValue(TOOValue::TArray{int(oshsDouble), 0x112233, 100, 450})}});
+    CheckRows<TOOShText>(rect.Text());
+    TOOShapeCursor &cursor = rect.Text().Cursor();
+    cursor.SetText("Box");
+    QCOMPARE(&rect.Text().Cursor(), &cursor);
+    QCOMPARE(cursor.Text(), QString("Box"));
+    TOpenMatrix m = rect.Transformation();
+    // The sheet keeps its drawing in twips: a hundredth of a millimetre off.
+    QVERIFY2(qAbs(m.L1.C1 - 2540) <= 1, qPrintable(QString::number(m.L1.C1)));
+    m.L1.C3 = 5080;
+    rect.SetTransformation(m);
+    QVERIFY(qAbs(rect.Position().X - 5080) <= 1);
+
+    TOOTextShape &text = sheet.TextShapes().GetTextShape(0);
+    CheckRows<TOOTextShape>(text);
+    TOOEllipseShape &ellipse = sheet.EllipseShapes().GetEllipseShape(0);
+    CheckRows<TOOEllipseShape>(ellipse, {}, {{"StartAngle", TOOValue(9000)}, {"EndAngle", TOOValue(18000)}});
+    TOOMeasureShape &measure = sheet.MeasureShapes().GetMeasureShape(0);
+    CheckRows<TOOMeasureShape>(measure, {"TextAutoAngleView", "TextIsFixedAngle", "TextFixedAngle"},
+                               {{"StartPosition", TOOValue(TOOValue::TArray{5080, 6350})},
+                                {"EndPosition", TOOValue(TOOValue::TArray{7620, 6350})},
+                                {"DecimalPlaces", TOOValue(3)}});
+    TOOGraphicShape &graphic = sheet.GraphicShapes().GetGraphicShape(0);
+    CheckRows<TOOGraphicShape>(graphic, {}, {{"Transparence", TOOValue(30)}, {"AdjustLuminance", TOOValue(10)},
+                                             {"AdjustContrast", TOOValue(10)}, {"AdjustRed", TOOValue(10)},
+                                             {"AdjustGreen", TOOValue(10)}, {"AdjustBlue", TOOValue(10)}});
+    const QString notes = FFiles.filePath("notes.txt");
+    QFile f(notes);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture\n");
+    f.close();
+    try {
+        graphic.LoadFromFile(notes);
+        QFAIL("a text file loaded as a picture");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("File format not support."));
+    }
+    const QString svg = QStringLiteral(TLX_SOURCE_DIR "/src/game/widgets/pictures/");
+    const QStringList pictures = QDir(svg).entryList({"*.svg"});
+    if (!pictures.isEmpty())
+        graphic.LoadFromFile(svg + pictures.first());
+    calc->CloseDocument();
 }
 
 QTEST_GUILESS_MAIN(TestOpenOfficeBridge)
