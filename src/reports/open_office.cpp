@@ -428,12 +428,20 @@ TOOCalcSheet::TOOCalcSheet(IOfficeBridge &ABridge)
       FGraphicShapes(std::make_unique<TOOGraphicShapes>(ABridge)),
       FEllipseShapes(std::make_unique<TOOEllipseShapes>(ABridge)),
       FRectangleShapes(std::make_unique<TOORectangleShapes>(ABridge)),
-      FMeasureShapes(std::make_unique<TOOMeasureShapes>(ABridge))
+      FMeasureShapes(std::make_unique<TOOMeasureShapes>(ABridge)),
+      FBarCharts(std::make_unique<TOOBarCharts>(ABridge)),
+      FLineCharts(std::make_unique<TOOLineCharts>(ABridge)),
+      FPieCharts(std::make_unique<TOOPieCharts>(ABridge)),
+      FAreaCharts(std::make_unique<TOOAreaCharts>(ABridge))
 {
 }
 
 TOOCalcSheet::~TOOCalcSheet()
 {
+    FAreaCharts.reset();
+    FPieCharts.reset();
+    FLineCharts.reset();
+    FBarCharts.reset();
     FMeasureShapes.reset();
     FRectangleShapes.reset();
     FEllipseShapes.reset();
@@ -460,6 +468,10 @@ void TOOCalcSheet::ClearObjects()
     FEllipseShapes->ClearObjects();
     FRectangleShapes->ClearObjects();
     FMeasureShapes->ClearObjects();
+    FBarCharts->ClearObjects();
+    FLineCharts->ClearObjects();
+    FPieCharts->ClearObjects();
+    FAreaCharts->ClearObjects();
 }
 
 void TOOCalcSheet::Point(const TOOValue &ADocument, const TOOValue &ASheetObj)

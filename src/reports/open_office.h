@@ -12,6 +12,7 @@
 #include "reports/office_bridge.h"
 #include "reports/open_office_cells.h"
 #include "reports/open_office_page_styles.h"
+#include "reports/open_office_charts.h"
 #include "reports/open_office_shapes.h"
 
 #include <QDateTime>
@@ -145,12 +146,22 @@ public:
     TOOEllipseShapes &EllipseShapes() { return Shapes(*FEllipseShapes); }
     TOORectangleShapes &RectangleShapes() { return Shapes(*FRectangleShapes); }
     TOOMeasureShapes &MeasureShapes() { return Shapes(*FMeasureShapes); }
+    TOOBarCharts &BarCharts() { return Charts(*FBarCharts); }
+    TOOLineCharts &LineCharts() { return Charts(*FLineCharts); }
+    TOOPieCharts &PieCharts() { return Charts(*FPieCharts); }
+    TOOAreaCharts &AreaCharts() { return Charts(*FAreaCharts); }
 
 private:
     template <class L>
     L &Shapes(L &AList)
     {
         AList.Point(FDocument, FBridge.Get(FSheetObj, QStringLiteral("DrawPage")));
+        return AList;
+    }
+    template <class L>
+    L &Charts(L &AList)
+    {
+        AList.Point(FDocument, FSheetObj);
         return AList;
     }
 
@@ -165,6 +176,10 @@ private:
     std::unique_ptr<TOOEllipseShapes> FEllipseShapes;
     std::unique_ptr<TOORectangleShapes> FRectangleShapes;
     std::unique_ptr<TOOMeasureShapes> FMeasureShapes;
+    std::unique_ptr<TOOBarCharts> FBarCharts;
+    std::unique_ptr<TOOLineCharts> FLineCharts;
+    std::unique_ptr<TOOPieCharts> FPieCharts;
+    std::unique_ptr<TOOAreaCharts> FAreaCharts;
     TOOValue FSheetObj;
     TOOValue FDocument;
 };

@@ -78,6 +78,8 @@ void CheckTable()
     TObject object(*bridge);
     const TOOValue target = bridge->NewObject();
     static_cast<TOOPropertyObject &>(object).Point(target);
+    // A chart's rows act on its diagram, fetched for every access.
+    bridge->On("GetDiagram", target);
     int changes = 0;
     object.SetOnChange([&changes](TOOPropertyObject *) { ++changes; });
     for (const TOOPropertyRow<C> &row : C::PropertyRows()) {
@@ -94,6 +96,7 @@ void CheckTable()
                 fields << QString("%1 = %2").arg(QLatin1String(f.Name), ConvCase(f.Conv).Office);
             }
             row.Write(object, program);
+            bridge->Log.removeIf([](const QString &l) { return l.contains(".GetDiagram()"); });
             const QStringList &log = bridge->Log;
             QVERIFY2(log.size() == fields.size() + 3 && log[1].contains(" struct com.sun.star."), qPrintable(where));
             const QString s = log[1].section(" -> ", 1);
@@ -118,6 +121,7 @@ void CheckTable()
         const TConvCase c = ConvCase(row.Conv);
         if (row.Access & oaWrite) {
             row.Write(object, c.Program);
+            bridge->Log.removeIf([](const QString &l) { return l.contains(".GetDiagram()"); });
             QCOMPARE(bridge->Log.value(0), QString("%1.%2 = %3").arg(target.Describe(), office, c.Office));
             QCOMPARE(changes, row.Notify ? 1 : 0);
         } else {
@@ -210,6 +214,8 @@ private slots:
     void shapeWalks();
     void shapeTextCursorPerShapeObject();
     void graphicOfUnknownFormat();
+    void chartWalks();
+    void chartDataPointsAndVertical();
 };
 
 void TestOpenOffice::cleanup() { SetOOCalcFactory(nullptr); }
@@ -682,6 +688,14 @@ void TestOpenOffice::tableRows()
     CheckTable<TOOEllipseShape>();
     CheckTable<TOORectangleShape>();
     CheckTable<TOOMeasureShape>();
+    CheckTable<TOOChartTitle>();
+    CheckTable<TOOChartLegend>();
+    CheckTable<TOOChartDataPoint>();
+    CheckTable<TOOBaseChart, TOOBarChart>();
+    CheckTable<TOOBarChart>();
+    CheckTable<TOOLineChart>();
+    CheckTable<TOOPieChart>();
+    CheckTable<TOOAreaChart>();
 }
 
 void TestOpenOffice::paraRelaysMarginAndBorderChanges()
@@ -1058,6 +1072,96 @@ void TestOpenOffice::graphicOfUnknownFormat()
     }
     QVERIFY(!bridge->Log.join('\n').contains(".Graphic = "));
     QVERIFY(bridge->Log.join('\n').contains("= \"file:///tmp/notes.txt\""));
+}
+
+void TestOpenOffice::chartWalks()
+{
+    TFixture f;
+    TOOCalcSheet &sheet = f.Calc.Sheets().GetSheet(0);
+    const QString bar = "com.sun.star.chart.BarDiagram";
+    const QString pie = "com.sun.star.chart.PieDiagram";
+    QList<TOOValue> charts, documents;
+    QHash<qint64, QString> types;
+    for (const QString &t : {bar, pie, bar}) {
+        charts << f.Bridge->NewObject();
+        documents << f.Bridge->NewObject();
+        f.Bridge->Store(charts.last(), "EmbeddedObject", documents.last());
+        types[documents.last().HandleId()] = t;
+    }
+    const QStringList names{"X", "Y", "Z"};
+    f.Bridge->On("GetCount", TOOValue(3));
+    f.Bridge->On("GetByIndex", [charts](const TOOValue &, const TOOValue::TArray &a) { return charts[a[0].ToInt()]; });
+    const TOOValue added = f.Bridge->NewObject();
+    f.Bridge->Store(added, "EmbeddedObject", f.Bridge->NewObject());
+    f.Bridge->On("GetByName", [charts, names, added](const TOOValue &, const TOOValue::TArray &a) {
+        const int i = int(names.indexOf(a[0].ToString()));
+        return i < 0 ? added : charts[i];
+    });
+    f.Bridge->On("GetDiagram", [](const TOOValue &o, const TOOValue::TArray &) { return o; });
+    f.Bridge->On("GetDiagramType", [types](const TOOValue &o, const TOOValue::TArray &) {
+        return TOOValue(types.value(o.HandleId()));
+    });
+    f.Bridge->On("HasByName", [names](const TOOValue &, const TOOValue::TArray &a) {
+        return TOOValue(names.contains(a[0].ToString()));
+    });
+    QCOMPARE(sheet.BarCharts().Count(), 2);
+    QCOMPARE(sheet.BarCharts().GetBarChart(1).Obj().HandleId(), documents[2].HandleId());
+    QCOMPARE(sheet.PieCharts().GetPieChartByName("Y").Obj().HandleId(), documents[1].HandleId());
+    QVERIFY(sheet.LineCharts().IsExist("X")); // whatever its kind
+    const QList<QPair<std::function<void()>, QString>> errors{
+        {[&] { sheet.BarCharts().GetBarChart(2); }, "BarChart index out of bounds."},
+        {[&] { sheet.PieCharts().GetPieChartByName("X"); }, "Chart \"X\" is not a pie chart."},
+        {[&] { sheet.AreaCharts().GetAreaChartByName("Z"); }, "Chart \"Z\" is not a area chart."},
+        {[&] { sheet.LineCharts().Append("Y", TOpenRect{0, 0, 100, 100}, {}, true, true); },
+         "Chart with specified name already exist."},
+    };
+    for (const auto &[call, message] : errors) {
+        try {
+            call();
+            QFAIL(qPrintable("no error: " + message));
+        } catch (const Exception &e) {
+            QCOMPARE(e.Message(), message);
+        }
+    }
+    f.Bridge->Log.clear();
+    TOpenRangeAddress range;
+    range.EndColumn = 2;
+    range.EndRow = 5;
+    sheet.LineCharts().Append("New", TOpenRect{10, 20, 300, 400}, {range}, true, false);
+    const QString log = f.Bridge->Log.join('\n');
+    QVERIFY(log.contains(".AddNewByName(\"New\", "));
+    QVERIFY(log.contains(", true, false)"));
+    QVERIFY(log.contains(".CreateInstance(\"com.sun.star.chart.LineDiagram\")"));
+    QVERIFY(f.Bridge->Log.last().contains(".SetDiagram("));
+}
+
+void TestOpenOffice::chartDataPointsAndVertical()
+{
+    auto bridge = TRecordingOfficeBridge::Create();
+    TOOBarChart chart(*bridge);
+    const TOOValue document = bridge->NewObject();
+    const TOOValue diagram = bridge->NewObject();
+    chart.PointChart(TOOValue(), document);
+    bridge->On("GetDiagram", diagram);
+    chart.GetDataPoint(1, 4);
+    QCOMPARE(bridge->Log.last().section(" -> ", 0, 0), QString("#2.GetDataPointProperties(4, 1)"));
+    bridge->FailOn("GetDataPointProperties", "IndexOutOfBoundsException");
+    try {
+        chart.GetDataPoint(1, 99);
+        QFAIL("no error");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Data point index out of bounds."));
+    }
+    bridge->FailOn("GetDataRowProperties", "IndexOutOfBoundsException");
+    try {
+        chart.GetDataRow(7);
+        QFAIL("no error");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Data row index out of bounds."));
+    }
+    chart.SetVertical(true);
+    QCOMPARE(bridge->Stored(diagram, "Vertical").Describe(), QString("false"));
+    QVERIFY(chart.Vertical());
 }
 
 QTEST_GUILESS_MAIN(TestOpenOffice)

@@ -95,6 +95,7 @@ private slots:
     void pageStylesAndPrinter();
     void writerCursor();
     void shapes();
+    void charts();
 
 private:
     // ASamples: values the suite keeps for rows that take only some.
@@ -648,6 +649,86 @@ void TestOpenOfficeBridge::shapes()
     const QStringList pictures = QDir(svg).entryList({"*.svg"});
     if (!pictures.isEmpty())
         graphic.LoadFromFile(svg + pictures.first());
+    calc->CloseDocument();
+}
+
+void TestOpenOfficeBridge::charts()
+{
+    auto calc = NewCalc();
+    calc->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
+    TOOCalcSheet &sheet = calc->Sheets().GetSheet(0);
+    sheet.SetTexts(0, 0, {{"", "Hits", "Shots"}, {"Ann", "12", "30"}, {"Bob", "7", "22"}});
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c)
+            sheet.GetCell(c, r).SetAsNumber(sheet.GetCell(c, r).AsText().toDouble());
+    TOpenRangeAddress range;
+    range.EndColumn = 2;
+    range.EndRow = 2;
+    const TOpenRect rect{1000, 4000, 10000, 6000};
+    sheet.BarCharts().Append("X", rect, {range}, true, true);
+    sheet.PieCharts().Append("Y", rect, {range}, true, true);
+    sheet.BarCharts().Append("Z", rect, {range}, true, true);
+    sheet.LineCharts().Append("L", rect, {range}, true, true);
+    sheet.AreaCharts().Append("A", rect, {range}, true, true);
+    QCOMPARE(sheet.BarCharts().Count(), 2);
+    TOOBarChart &z = sheet.BarCharts().GetBarChart(1);
+    QCOMPARE(z.DiagramType(), QString("com.sun.star.chart.BarDiagram"));
+    try {
+        sheet.PieCharts().GetPieChartByName("X");
+        QFAIL("a bar chart found as a pie chart");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Chart \"X\" is not a pie chart."));
+    }
+    try {
+        sheet.LineCharts().Append("Y", rect, {range}, true, true);
+        QFAIL("a second chart named Y");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Chart with specified name already exist."));
+    }
+    CheckRows<TOOBaseChart>(z, {}, {{"DataCaption", TOOValue(1)}});
+    CheckRows<TOOBarChart>(z, {}, {{"RotationHorizontal", TOOValue(30)}, {"RotationVertical", TOOValue(20)},
+                                   {"Perspective", TOOValue(40)}});
+    z.SetVertical(true);
+    QVERIFY(z.Vertical());
+    QVERIFY(!calc->Bridge().Get(calc->Bridge().Invoke(z.Obj(), "GetDiagram"), "Vertical").ToBool());
+    z.SetHasMainTitle(true);
+    z.MainTitle().SetText("Hits");
+    QCOMPARE(z.MainTitle().Text(), QString("Hits"));
+    CheckRows<TOOChartTitle>(z.MainTitle(), {}, {{"Rotation", TOOValue(900)}});
+    z.SetHasLegend(true);
+    CheckRows<TOOChartLegend>(z.Legend(), {}, {{"Alignment", TOOValue(int(olpBottom))}});
+    CheckRows<TOOChartDataPoint>(z.GetDataRow(0).DataPoints(), {"LabelSeparator", "PercentNumberFormat", "SymbolType", "SegmentOffset"},
+                                 {{"DataCaption", TOOValue(1)}, {"LabelPlacement", TOOValue(int(odlpTop))},
+                                  {"LabelRotation", TOOValue(900)}});
+    z.GetDataPoint(0, 1).Fill().SetColor(0x0000FF);
+    QCOMPARE(z.GetDataPoint(0, 1).Fill().Color(), 0x0000FF);
+    // The suite refuses a data row that is not there (any point of a row
+    // it has is given).
+    try {
+        z.GetDataPoint(99, 0);
+        QFAIL("a point of a row that is not there");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Data point index out of bounds."));
+    }
+    try {
+        z.GetDataRow(99);
+        QFAIL("a row that is not there");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QString("Data row index out of bounds."));
+    }
+    TOOLineChart &line = sheet.LineCharts().GetLineChartByName("L");
+    // The suite keeps the lines of a line diagram switched on.
+    CheckRows<TOOLineChart>(line, {"Dim3D", "Stacked", "Percent", "SymbolSize", "SymbolType", "ShowLines"},
+                            {{"RotationHorizontal", TOOValue(30)}, {"RotationVertical", TOOValue(20)},
+                             {"Perspective", TOOValue(40)}, {"SplineOrder", TOOValue(3)},
+                             {"SplineResolution", TOOValue(20)}});
+    TOOPieChart &pie = sheet.PieCharts().GetPieChartByName("Y");
+    CheckRows<TOOPieChart>(pie, {"Stacked"}, {{"RotationHorizontal", TOOValue(30)}, {"RotationVertical", TOOValue(20)}});
+    TOOAreaChart &area = sheet.AreaCharts().GetAreaChart(0);
+    CheckRows<TOOAreaChart>(area, {"Dim3D", "Deep"}, {{"RotationHorizontal", TOOValue(30)}, {"RotationVertical", TOOValue(20)},
+                                                      {"Perspective", TOOValue(40)}});
+    sheet.BarCharts().Delete("X");
+    QVERIFY(!sheet.BarCharts().IsExist("X"));
     calc->CloseDocument();
 }
 
