@@ -16,6 +16,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   poppler-utils
   sqlite3 sqlcipher
+  libreoffice-calc-nogui libreoffice-writer-nogui python3-uno
 )
 
 missing=()

@@ -8,7 +8,9 @@
 
 #include "foundation/types.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,6 +36,9 @@ public:
     virtual void SetName(const QString &AName) = 0;
     // Column and row from 0; the one reusable cell, owned by the sheet.
     virtual IOOCalcCell &GetCell(int AColumn, int ARow) = 0;
+    // Texts of a block whose top left cell is given, row by row, in one call
+    // (a short row leaves the rest of its line empty).
+    virtual void SetTexts(int AColumn, int ARow, const QList<QStringList> &ARows) = 0;
 };
 
 class IOOCalcSheets
@@ -61,12 +66,21 @@ public:
 };
 
 using TOOCalcFactory = std::function<std::unique_ptr<IOOCalc>()>;
-// Registered by the office-suite layer (an empty one unregisters).
-void SetOOCalcFactory(TOOCalcFactory AFactory);
+// Registered by the office-suite layer (an empty one unregisters), with the
+// check whether the suite is installed (none: installed).
+void SetOOCalcFactory(TOOCalcFactory AFactory, std::function<bool()> AInstalled = {});
 // A new automation object, or null when no layer is registered.
 std::unique_ptr<IOOCalc> NewOOCalc();
-// The office suite is there to export to.
+// The office suite is there to export to: a layer is registered and its
+// check finds the suite.
 bool IsOpenOfficeInstalled();
+
+// Steps 3 to 7 of an export into a new spreadsheet document left open for
+// the operator: connect, open, name sheet 0 (made valid as the ".xlsx"
+// writer does), captions in row 0 and the rows below, one block. Returns ""
+// or the message to show ("OpenOffice not connected", or the suite's text).
+QString ExportTableToOOCalc(const QString &AReportName, const QStringList &ACaptions,
+                            const QList<QStringList> &ARows);
 // The ".xlsx" writer is always there.
 bool IsExcelInstalled();
 

@@ -562,32 +562,8 @@ bool TTLXStatisticBoxView::ExportToOpenOffice(const QString &AReportName)
     QString error;
     {
         TExportGuard guard(this);
-        std::unique_ptr<IOOCalc> calc = NewOOCalc();
-        if (calc)
-            calc->SetConnect(true);
-        if (!calc || !calc->Connect()) {
-            calc.reset();
-            error = QStringLiteral("OpenOffice not connected");
-        } else {
-            try {
-                const TStatisticExportTable table = ExportTable();
-                calc->OpenDocument(QString(), TOOOpenModeSet{oomAsTemplate}, oommNeverExecute);
-                IOOCalcSheets &sheets = calc->Sheets();
-                sheets.SetActiveByIndex(0);
-                IOOCalcSheet &sheet = sheets.GetSheet(0);
-                // The suite refuses the same characters in a sheet name.
-                sheet.SetName(TXlsxSheetWriter::ValidSheetName(AReportName));
-                for (int c = 0; c < table.Captions.size(); ++c)
-                    sheet.GetCell(c, 0).SetAsText(table.Captions[c]);
-                for (int r = 0; r < table.Rows.size(); ++r)
-                    for (int c = 0; c < table.Rows[r].size(); ++c)
-                        sheet.GetCell(c, r + 1).SetAsText(table.Rows[r][c]);
-            } catch (const Exception &e) {
-                error = QStringLiteral("OpenOffice: ") + e.Message();
-            } catch (const std::exception &e) {
-                error = QStringLiteral("OpenOffice: ") + QString::fromLocal8Bit(e.what());
-            }
-        }
+        const TStatisticExportTable table = ExportTable();
+        error = ExportTableToOOCalc(AReportName, table.Captions, table.Rows);
     }
     if (error.isEmpty())
         return true;

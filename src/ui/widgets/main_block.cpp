@@ -22,6 +22,7 @@
 #include "ui/widgets/frm_complect_edit.h"
 #include "reports/report_general_statistic.h"
 #include "reports/widgets/report_preview.h"
+#include "reports/open_office.h"
 #include "ui/widgets/main_form.h"
 
 #include <QDir>
@@ -150,11 +151,14 @@ int RunProgram(const TProgramHooks &AHooks)
     // The settings editors that the scenario editor's buttons open.
     InstallComplectEditor();
     RegisterDeviceSettingsEditors();
+    // The spreadsheet exports reach the office suite through its bridge.
+    RegisterOpenOfficeExport();
 
     const int rc = RunMainBlock(AHooks);
 
     // Finalisation in reverse order.
     FreeStringGridScena();
+    SetOOCalcFactory(nullptr);
     DoneExceptionTracking();
     FreePrintReportGeneralStatistic();
     UninstallReportPlatform();

@@ -129,6 +129,13 @@ public:
         return *this;
     }
     void SetAsText(const QString &AText) override { FLog << FCell + " " + AText; }
+    // The block is logged as its cells, in the order the export fills them.
+    void SetTexts(int AColumn, int ARow, const QList<QStringList> &ARows) override
+    {
+        for (int r = 0; r < ARows.size(); ++r)
+            for (int c = 0; c < ARows[r].size(); ++c)
+                GetCell(AColumn + c, ARow + r).SetAsText(ARows[r][c]);
+    }
 
 private:
     QStringList &FLog;
