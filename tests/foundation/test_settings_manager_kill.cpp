@@ -8,6 +8,8 @@
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 
+#include "kill_during_save.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -77,14 +79,8 @@ void TestSettingsManagerKill::profileSaveKilledLeavesAWholeFile()
     QVERIFY(expected[0].size() > 1000);
     int first = 1;
     for (int round = 0; round < 25; ++round) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--save-loop"), home.path(), QString::number(first)});
-        QVERIFY(child.waitForReadyRead(10000));
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(20)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString killed = tlx::testing::KillSaveLoopChild(home.path(), first);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         QFile f(home.path() + QStringLiteral("/tulex.conf"));
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -10,6 +10,8 @@
 #include "foundation/settings_manager.h"
 #include "foundation/utils.h"
 
+#include "kill_during_save.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -82,14 +84,8 @@ void TestScenariyManagerKill::scenarioSaveKilledLeavesAWholeFile()
     QVERIFY(expected[0].size() > 10000);
     int first = 1;
     for (int round = 0; round < 25; ++round) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--save-loop"), file, QString::number(first)});
-        QVERIFY(child.waitForReadyRead(10000));
-        QTest::qSleep(int(QRandomGenerator::global()->bounded(20)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString killed = tlx::testing::KillSaveLoopChild(file, first);
+        QVERIFY2(killed.isEmpty(), qPrintable(killed));
 
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
