@@ -135,8 +135,9 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
         QTRY_COMPARE_WITH_TIMEOUT(kit1->KitFiles.value(path), chunk, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(kit2->KitFiles.value(path), chunk, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(s1->SoundProgressType(), TSoundProgressTypeSet{sptDoneWrite}, 5000);
-        QCOMPARE(kit1->Received(1104), 1);
-        QCOMPARE(kit1->Received(1105), 1);
+        // The begin and finish follow the close's reply: still on their way.
+        QTRY_COMPARE_WITH_TIMEOUT(kit1->Received(1104), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit1->Received(1105), 1, 5000);
 
         // A new listing gives the page index; delete removes the files.
         form.GetSoundFileInfoFromTagers();

@@ -6,6 +6,7 @@
 #include "devsim/simulator.h"
 #include "devsim/sim_device.h"
 #include "devsim/tvout_client.h"
+#include "game/additional_device_params.h"
 #include "game/control_statistic_box.h"
 #include "game/qv_adaptor.h"
 #include "game/scenariy_manager.h"
@@ -266,7 +267,6 @@ private slots:
         server->SetDiscoveryPort(0);
         server->SetTCPDataPort(0);
         form = std::make_unique<TMainForm>();
-        form->SetStartDispatch(&dispatch);
         form->SetTimerSource(NewQtTimerSource(0.05));
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
         QVERIFY(form->Initialize());
@@ -289,6 +289,8 @@ private slots:
         TSimFleetConfig config;
         config.Kits = {1, 2, 3, 4};
         config.GameStations = {1};
+        config.StationMode = int(qvmControlPointMode);
+        config.StationHoldTimes = {10, 40, 0, 0};
         config.Server = local;
         config.UdpPort = server->UDPDataPort();
         config.TcpPort = server->TCPDataPort();
@@ -297,6 +299,9 @@ private slots:
         sim = std::make_unique<TSimulator>(config);
         sim->Start();
         QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 5, 10000);
+        // The dispatch starts only a station the window holds online.
+        QTRY_VERIFY_WITH_TIMEOUT(form->ManagerQV()->GetQVAdaptor(1) && form->ManagerQV()->GetQVAdaptor(1)->Online(),
+                                 10000);
 
         // Two players a team.
         TTLXPlayerTableControlManager *rosters = form->PlayerTableControlManager();
@@ -308,14 +313,17 @@ private slots:
         tv.clear();
         press(form->BtnStartGameWithSetting);
         QCOMPARE(form->Core()->State(), TGameState::Running);
-        // The station reports after its start: control-point mode, blue held it.
-        QList<TSimScriptLine> script;
-        QString error;
-        QVERIFY2(TSimulator::ParseScript(QStringLiteral("0 qv:1 GameStatusDev 1=1 2=1\n"
-                                                        "0 qv:1 TimeHoldByTeam 1=10 2=40\n"),
-                                         script, error),
-                 qPrintable(error));
-        sim->RunScript(script);
+        // The window's own dispatch starts every rostered kit with the game's
+        // number, and the station.
+        for (int id : {1, 2, 3, 4}) {
+            TSimDevice *kit = sim->Find(TSimKind::Kit, id);
+            QTRY_VERIFY_WITH_TIMEOUT(kit->Received(3) >= 1, 5000);  // StartGame
+            auto start = std::dynamic_pointer_cast<TStartGameMessage>(kit->LastReceived(3));
+            QVERIFY(start);
+            QCOMPARE(start->GetGameId(), form->GameID());
+        }
+        QCOMPARE(form->GameID(), 12346u);
+        // The station answers its start: control-point mode, blue held it.
         QTRY_VERIFY_WITH_TIMEOUT(form->ManagerQV()->GetQVAdaptor(1)->TimeHoldSinceGameStart(), 5000);
 
         QTRY_COMPARE_WITH_TIMEOUT(form->Core()->State(), TGameState::Idle, 15000);
