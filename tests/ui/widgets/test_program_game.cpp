@@ -5,6 +5,7 @@
 // game on a short game second ends by time.
 
 #include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
 #include "foundation/utils.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/sprite_btn.h"
@@ -144,8 +145,8 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(window->Core()->State(), TGameState::Running, 15000);
                 QTest::qWait(1000);
                 window->grab().save(QStringLiteral(TLX_BINARY_DIR "/program_game.png"));
-                // Pause and resume: the resume's start reaches the game
-                // station, which answers with its mode and hold times.
+                // Pause and resume: the game station answers each start with
+                // its mode and hold times.
                 ClickButton(window->SpriteButton9);
                 QCOMPARE(window->Core()->State(), TGameState::Paused);
                 ClickButton(window->SpriteButton9);
@@ -157,6 +158,10 @@ private slots:
                              ->GetCommandStatisticParam(CtBlue, cspKTKelmo_CountWinTeam)
                              .AsInteger(),
                          1);
+                // The station's cup decides: the event list names blue.
+                QVERIFY2(testing::EventTexts(window->GameEventList())
+                             .contains(GetManagerLanguage()->ActiveLang()->Event_Text_POBEDA_COMMAND_BLUE),
+                         qPrintable(testing::EventTexts(window->GameEventList()).join(u'\n')));
                 QTest::qWait(500);
                 window->EndSessionClose();
             });
@@ -175,6 +180,9 @@ private slots:
             const QStringList summary = devsimOut.filter(QStringLiteral("kit %1 received:").arg(id));
             QVERIFY2(summary.size() == 1, qPrintable(out));
             QVERIFY2(summary.first().contains(QStringLiteral("StopGame(4)")), qPrintable(summary.first()));
+            // The dispatch's start carries the game's number.
+            QVERIFY2(out.contains(QStringLiteral("kit %1: recv StartGame(3) {\"silent\":false,\"game_id\":12346}").arg(id)),
+                     qPrintable(out));
         }
         // The TV output saw the start, the timer and the stop.
         QVERIFY2(out.contains(QStringLiteral("recv TVOutStateGame(2) {\"current_state_game\":4}")), qPrintable(out));
