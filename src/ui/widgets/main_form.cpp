@@ -49,6 +49,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QNetworkInterface>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QCheckBox>
@@ -1657,13 +1658,25 @@ namespace tlx {
 
 namespace {
 
-TSpriteButton *sessionButton(const QString &AName, const QString &ACaption, QWidget *AParent,
+// A picture-only button: its hint (from the language file) names it, also
+// for a screen reader. Disabled, the same picture is drawn faded.
+TSpriteButton *pictureButton(const QString &AName, const QString &APicture, int ASize, QWidget *AParent,
                              std::function<void()> AClick)
 {
     auto *b = new TSpriteButton(AParent);
     b->setObjectName(AName);
-    b->SetCaption(ACaption);
-    b->setMinimumSize(60, 28);
+    const QPixmap normal = ResourcePicture(APicture, QSize(ASize, ASize));
+    QPixmap faded(normal.size());
+    faded.fill(Qt::transparent);
+    {
+        QPainter painter(&faded);
+        painter.setOpacity(0.35);
+        painter.drawPixmap(0, 0, normal);
+    }
+    b->SetPictureNormal(normal);
+    b->SetPictureDisabled(faded);
+    b->setFixedSize(ASize, ASize);
+    b->setCursor(Qt::PointingHandCursor);
     b->OnClick = [AClick](QObject *) { AClick(); };
     return b;
 }
@@ -1742,13 +1755,11 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     edtScenariyDesc->setFixedSize(333, 133);
     choiceLayout->addWidget(edtScenariyDesc, 2, 0);
     bottomLayout->addWidget(choice);
-    BtnScenariyClearPlayers = sessionButton(QStringLiteral("BtnScenariyClearPlayers"),
-                                            QStringLiteral("BtnScenariyClearPlayers"), bottom,
+    BtnScenariyClearPlayers = pictureButton(QStringLiteral("BtnScenariyClearPlayers"), QStringLiteral("roster_clear"), 40, bottom,
                                             core([](TMainFormCore *c) { c->BtnScenariyClearPlayersClick(); }));
-    BtnScenariyRefreshPlayers = sessionButton(QStringLiteral("BtnScenariyRefreshPlayers"),
-                                              QStringLiteral("BtnScenariyRefreshPlayers"), bottom,
+    BtnScenariyRefreshPlayers = pictureButton(QStringLiteral("BtnScenariyRefreshPlayers"), QStringLiteral("roster_random"), 40, bottom,
                                               core([](TMainFormCore *c) { c->BtnScenariyRefreshPlayersClick(); }));
-    BtnRenamePlayers = sessionButton(QStringLiteral("BtnRenamePlayers"), QStringLiteral("BtnRenamePlayers"), bottom,
+    BtnRenamePlayers = pictureButton(QStringLiteral("BtnRenamePlayers"), QStringLiteral("roster_rename"), 40, bottom,
                                      core([](TMainFormCore *c) { c->BtnRenamePlayersClick(); }));
     bottomLayout->addWidget(BtnScenariyClearPlayers, 0, Qt::AlignTop);
     bottomLayout->addWidget(BtnScenariyRefreshPlayers, 0, Qt::AlignTop);
@@ -1799,23 +1810,32 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     lblTimerGame->setFont(big);
     c->addWidget(lblTimerGame);
     BtnStartGameWithSetting =
-        sessionButton(QStringLiteral("BtnStartGameWithSetting"), QStringLiteral("BtnStartGameWithSetting"), controls,
+        pictureButton(QStringLiteral("BtnStartGameWithSetting"), QStringLiteral("game_start"), 56, controls,
                       core([](TMainFormCore *x) { x->BtnStartGameWithSettingClick(); }));
     BtnStartGameNoSetting =
-        sessionButton(QStringLiteral("BtnStartGameNoSetting"), QStringLiteral("BtnStartGameNoSetting"), controls,
+        pictureButton(QStringLiteral("BtnStartGameNoSetting"), QStringLiteral("game_start_no_settings"), 56, controls,
                       core([](TMainFormCore *x) { x->BtnStartGameNoSettingClick(); }));
-    SpriteButton9 = sessionButton(QStringLiteral("SpriteButton9"), QStringLiteral("SpriteButton9"), controls,
+    SpriteButton9 = pictureButton(QStringLiteral("SpriteButton9"), QStringLiteral("game_pause"), 56, controls,
                                   core([](TMainFormCore *x) { x->SpriteButton9Click(); }));
-    SpriteButton10 = sessionButton(QStringLiteral("SpriteButton10"), QStringLiteral("SpriteButton10"), controls,
+    SpriteButton10 = pictureButton(QStringLiteral("SpriteButton10"), QStringLiteral("game_stop"), 56, controls,
                                    core([](TMainFormCore *x) { x->SpriteButton10Click(); }));
-    BtnAdd_TimeGame = sessionButton(QStringLiteral("BtnAdd_TimeGame"), QStringLiteral("+1"), controls,
+    BtnAdd_TimeGame = pictureButton(QStringLiteral("BtnAdd_TimeGame"), QStringLiteral("game_add_minute"), 40, controls,
                                     core([](TMainFormCore *x) { x->BtnAdd_TimeGameClick(); }));
-    BtnTake_TimeGame = sessionButton(QStringLiteral("BtnTake_TimeGame"), QStringLiteral("-1"), controls,
+    BtnTake_TimeGame = pictureButton(QStringLiteral("BtnTake_TimeGame"), QStringLiteral("game_take_minute"), 40, controls,
                                      core([](TMainFormCore *x) { x->BtnTake_TimeGameClick(); }));
+    // Start, start without settings, pause and stop in one row; the minute
+    // corrections below them.
+    auto *gameButtons = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(BtnStartGameWithSetting), static_cast<QWidget *>(BtnStartGameNoSetting),
-                       static_cast<QWidget *>(SpriteButton9), static_cast<QWidget *>(SpriteButton10),
-                       static_cast<QWidget *>(BtnAdd_TimeGame), static_cast<QWidget *>(BtnTake_TimeGame)})
-        c->addWidget(w);
+                       static_cast<QWidget *>(SpriteButton9), static_cast<QWidget *>(SpriteButton10)})
+        gameButtons->addWidget(w);
+    gameButtons->addStretch(1);
+    c->addLayout(gameButtons);
+    auto *minuteButtons = new QHBoxLayout;
+    minuteButtons->addWidget(BtnAdd_TimeGame);
+    minuteButtons->addWidget(BtnTake_TimeGame);
+    minuteButtons->addStretch(1);
+    c->addLayout(minuteButtons);
     c->addWidget(sessionLabel(QStringLiteral("lblBeforeGamePauseCaption"), lang->MainForm_BeforeGamePauseCaption,
                               controls));
     CmbBeforeGamePauseMode = new QComboBox(controls);
@@ -1844,8 +1864,13 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
         FCore->SendTVOutShowLastStatistic();
     });
     c->addStretch(1);
-    if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage))
+    if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage)) {
         splitter->insertWidget(0, controls);
+        // The event lists take the width the controls leave.
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+        splitter->setStretchFactor(2, 1);
+    }
 }
 
 void TMainForm::CreateSession()

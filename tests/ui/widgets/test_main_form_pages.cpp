@@ -56,7 +56,7 @@ void SaveShot(QWidget *AWidget, const QString &AName)
 }
 
 // Every text of one language.
-QSet<QString> languageValues(int ALangID)
+QSet<QString> languageValues(int ALangID, QWidget *AWindow)
 {
     TManagerLanguage *m = GetManagerLanguage();
     const int was = m->LangID();
@@ -66,6 +66,9 @@ QSet<QString> languageValues(int ALangID)
 #define TLX_LANG_TEXT(Section, Key, Field, Default) values.insert(lang->Field);
 #include "foundation/translate_language_texts.def"
 #undef TLX_LANG_TEXT
+    // The hints the language file gives the window's controls.
+    for (QObject *o : AWindow->findChildren<QObject *>())
+        values.insert(lang->GetHints(AWindow->objectName(), o->objectName()));
     m->SetActiveLang(was);
     values.remove(QString());
     return values;
@@ -97,6 +100,7 @@ QStringList windowTexts(QWidget *AWindow)
                 texts << where + v->model()->headerData(i, Qt::Horizontal).toString();
         if (auto *m = qobject_cast<QMenu *>(w))
             texts << where + m->title();
+        texts << where + w->toolTip();
         for (QAction *a : w->actions())
             texts << where + a->text();
     }
@@ -328,8 +332,8 @@ private slots:
             QCOMPARE(GetManagerLanguage()->LangID(), id);
             QCOMPARE(GetProfileSettingManager()->fLanguage, id);
             QCOMPARE(form.CmbBeforeGamePauseMode->currentIndex(), 0);
-            const QSet<QString> before = languageValues(previous);
-            const QSet<QString> now = languageValues(id);
+            const QSet<QString> before = languageValues(previous, &form);
+            const QSet<QString> now = languageValues(id, &form);
             QVERIFY(before != now);
             QStringList stale;
             for (const QString &t : windowTexts(&form)) {
@@ -340,6 +344,13 @@ private slots:
                     stale << t;
             }
             QVERIFY2(stale.isEmpty(), qPrintable(QString::number(id) + u' ' + stale.join(QStringLiteral(" | "))));
+            // A picture-only button is named by its hint, as a screen reader
+            // or a check from outside finds it.
+            if (id == 1 || id == 2) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(form.BtnStartGameWithSetting);
+                QCOMPARE(a->text(QAccessible::Name), id == 1 ? QStringLiteral("Старт игры с отправкой настроек")
+                                                             : QStringLiteral("Start the game with settings"));
+            }
             previous = id;
         }
     }
