@@ -2,44 +2,17 @@
 
 #include "foundation/utils.h"
 
+#include "statistic_box_fixture.h"
+
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 using namespace tlx;
+using namespace tlx::testing;
 
 namespace {
-
-TStatisticCalcSettings quietSettings()
-{
-    TStatisticCalcSettings s;
-    s.StartCalcThread = false;
-    s.RankCalcType = [] { return rctSport; };
-    s.Random = [](int) { return 0; };
-    return s;
-}
-
-class TCountingView : public IStatisticBoxView
-{
-public:
-    void StatisticChanged() override { ++Changed; }
-    void StatisticUpdateSort() override { ++Sorted; }
-    int Changed = 0;
-    int Sorted = 0;
-};
-
-void setInt(TTLXStatisticBox &ABox, int AID, TTLXPlayerStatisticParamType AType, int AValue)
-{
-    TStatisticPlayersLocker lock(ABox);
-    ABox.GetPlayerStatisticParam(AID, AType).SetAsInteger(AValue);
-}
-
-int getInt(TTLXStatisticBox &ABox, int AID, TTLXPlayerStatisticParamType AType)
-{
-    TStatisticPlayersLocker lock(ABox);
-    return ABox.GetPlayerStatisticParam(AID, AType).AsInteger();
-}
 
 QByteArray saved(TTLXStatisticBox &ABox)
 {

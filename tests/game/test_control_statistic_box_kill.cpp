@@ -10,6 +10,7 @@
 #include "foundation/utils.h"
 
 #include "kill_during_save.h"
+#include "statistic_box_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,17 +24,9 @@
 #include <cstdlib>
 
 using namespace tlx;
+using namespace tlx::testing;
 
 namespace {
-
-TStatisticCalcSettings quietSettings()
-{
-    TStatisticCalcSettings s;
-    s.StartCalcThread = false;
-    s.RankCalcType = [] { return rctSport; };
-    s.Random = [](int) { return 0; };
-    return s;
-}
 
 void SetGeneration(TTLXStatisticBox &ABox, int AGeneration)
 {

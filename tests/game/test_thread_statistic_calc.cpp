@@ -2,6 +2,8 @@
 
 #include "foundation/utils.h"
 
+#include "statistic_box_fixture.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -11,41 +13,12 @@
 #include <atomic>
 
 using namespace tlx;
+using namespace tlx::testing;
 
 using TCounters = QList<QPair<int, int>>; // (value type, count)
 Q_DECLARE_METATYPE(TCounters)
 
 namespace {
-
-TStatisticCalcSettings quietSettings()
-{
-    TStatisticCalcSettings s;
-    s.StartCalcThread = false;
-    s.RankCalcType = [] { return rctSport; };
-    s.Random = [](int) { return 0; };
-    return s;
-}
-
-class TCountingView : public IStatisticBoxView
-{
-public:
-    void StatisticChanged() override { ++Changed; }
-    void StatisticUpdateSort() override { ++Sorted; }
-    int Changed = 0;
-    int Sorted = 0;
-};
-
-void setInt(TTLXStatisticBox &ABox, int AID, TTLXPlayerStatisticParamType AType, int AValue)
-{
-    TStatisticPlayersLocker lock(ABox);
-    ABox.GetPlayerStatisticParam(AID, AType).SetAsInteger(AValue);
-}
-
-int getInt(TTLXStatisticBox &ABox, int AID, TTLXPlayerStatisticParamType AType)
-{
-    TStatisticPlayersLocker lock(ABox);
-    return ABox.GetPlayerStatisticParam(AID, AType).AsInteger();
-}
 
 int teamInt(TTLXStatisticBox &ABox, int ATeam, TTLXCommandStatisticParamType AType)
 {

@@ -11,6 +11,8 @@
 #include "game/scenariy_manager.h"
 #include "protocol/manager_proto_server.h"
 
+#include "loopback_game.h"
+
 #include "foundation/settings_manager.h"
 #include "foundation/utils.h"
 
@@ -53,28 +55,13 @@ void TestKitManagerEndToEnd::cleanupTestCase()
 void TestKitManagerEndToEnd::kitsReportIntoTheGame()
 {
     const TRudpTime time = TRudpTime::Accelerated(2);
-    FreeManagerProtoServer();
-    TManagerProtoServer *server = GetManagerProtoServer();
-    server->SetAddress(Local);
-    server->SetUDPDataPort(0);
-    server->SetDiscoveryPort(0);
-    server->SetTCPDataPort(0);
-    server->UDPListener().SetUDPLogEnabled(false);
-
-    TFakeMainForm form;
-    TTLXScene scene;
-    form.FScene = &scene;
-    TStatisticCalcSettings calc;
-    calc.StartCalcThread = false;
-    TTLXCurrStatisticBox store(calc);
-    form.CurrGameStatistic = &store;
-    form.FGameID = 12346;
-    form.FIsGamePlay = true;
-    form.FGameIsGoing = true;
-    form.FActiveTimerGame = true;
-    TTLXPlayer *player = nullptr;
-    scene.PlayerList()->AddPlayer(1, CtRed, player);
-    scene.PlayerList()->AddPlayer(2, CtBlue, player);
+    TLoopbackGame game(12346);
+    TManagerProtoServer *server = game.Server;
+    TFakeMainForm &form = game.Form;
+    TTLXScene &scene = game.Scene;
+    TTLXCurrStatisticBox &store = game.Store;
+    game.AddPlayer(1, CtRed);
+    game.AddPlayer(2, CtBlue);
 
     TManagerTagersClass kits(TManagerTagersTimings{150, 1000, {}});
     SetManagerTagers(&kits);

@@ -14,6 +14,8 @@
 #include "game/scenariy_manager.h"
 #include "protocol/manager_proto_server.h"
 
+#include "loopback_game.h"
+
 #include "foundation/settings_manager.h"
 #include "foundation/utils.h"
 
@@ -73,28 +75,13 @@ void TestKitManagerLossy::cleanupTestCase()
 void TestKitManagerLossy::aWholeGameThroughALossyRelayCountsEveryReportOnce()
 {
     const TRudpTime time = TRudpTime::Accelerated(4);
-    FreeManagerProtoServer();
-    TManagerProtoServer *server = GetManagerProtoServer();
-    server->SetAddress(Local);
-    server->SetUDPDataPort(0);
-    server->SetDiscoveryPort(0);
-    server->SetTCPDataPort(0);
-    server->UDPListener().SetUDPLogEnabled(false);
-
-    TFakeMainForm form;
-    TTLXScene scene;
-    form.FScene = &scene;
-    TStatisticCalcSettings calc;
-    calc.StartCalcThread = false;
-    TTLXCurrStatisticBox store(calc);
-    form.CurrGameStatistic = &store;
-    form.FGameID = 777;
-    form.FIsGamePlay = true;
-    form.FGameIsGoing = true;
-    form.FActiveTimerGame = true;
-    TTLXPlayer *player = nullptr;
+    TLoopbackGame game(777);
+    TManagerProtoServer *server = game.Server;
+    TFakeMainForm &form = game.Form;
+    TTLXScene &scene = game.Scene;
+    TTLXCurrStatisticBox &store = game.Store;
     for (int id = 1; id <= KitCount; ++id)
-        scene.PlayerList()->AddPlayer(id, IsRed(id) ? CtRed : CtBlue, player);
+        game.AddPlayer(id, IsRed(id) ? CtRed : CtBlue);
 
     TManagerTagersClass kits(TManagerTagersTimings{500, 1000, {}});
     SetManagerTagers(&kits);
