@@ -8,7 +8,6 @@
 #include "game/office_calc.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -29,29 +28,6 @@ constexpr int kCaptionPadding = 14;
 constexpr int kHeaderPadding = 5;
 constexpr int kCellPadding = 15;
 constexpr int kDiscSize = 14;
-
-// The cursor waits and the view stands still while an export runs; both
-// come back however it ends.
-class TExportGuard
-{
-public:
-    explicit TExportGuard(QWidget *AView) : FView(AView)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        FView->setUpdatesEnabled(false);
-    }
-    ~TExportGuard()
-    {
-        FView->setUpdatesEnabled(true);
-        FView->update();
-        QApplication::restoreOverrideCursor();
-    }
-    TExportGuard(const TExportGuard &) = delete;
-    TExportGuard &operator=(const TExportGuard &) = delete;
-
-private:
-    QWidget *FView;
-};
 
 QString NumberText(const TTLXPlayerStatisticParamList &AList, TTLXPlayerStatisticParamType AType)
 {
@@ -555,20 +531,7 @@ bool TTLXStatisticBoxView::ExportToExcelFile(const QString &AReportName, const Q
 
 bool TTLXStatisticBoxView::ExportToOpenOffice(const QString &AReportName)
 {
-    if (!IsOpenOfficeInstalled()) {
-        ShowMessageDialog(QStringLiteral("OpenOffice not found"), mtError, mbOK);
-        return false;
-    }
-    QString error;
-    {
-        TExportGuard guard(this);
-        const TStatisticExportTable table = ExportTable();
-        error = ExportTableToOOCalc(AReportName, table.Captions, table.Rows);
-    }
-    if (error.isEmpty())
-        return true;
-    ExportFailed(error);
-    return false;
+    return tlx::ExportToOpenOffice(this, AReportName, [this] { return ExportTable(); });
 }
 
 } // namespace tlx

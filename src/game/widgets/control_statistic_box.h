@@ -14,6 +14,7 @@
 #include "foundation/widgets/control_events.h"
 #include "foundation/widgets/custom_control_table.h"
 #include "game/control_statistic_box.h"
+#include "game/widgets/office_calc.h"
 
 #include <QStringList>
 
@@ -80,14 +81,9 @@ public:
     QString FColEffect;
 };
 
-// What an export writes: the captions, view widths in pixels and cell texts
-// of the visible columns, for every row of the view, shown or hidden.
-struct TStatisticExportTable
-{
-    QStringList Captions;
-    QList<int> Widths;
-    QList<QStringList> Rows;
-};
+// What an export writes: the visible columns, for every row of the view,
+// shown or hidden.
+using TStatisticExportTable = TExportTable;
 
 class TTLXStatisticBoxView : public TCustomControlTable, public IStatisticBoxView
 {

@@ -293,29 +293,49 @@ bool TTLXFiscalStatisticListBox::ExportToExcel(const QString &AReportName)
 
 bool TTLXFiscalStatisticListBox::ExportToExcelFile(const QString &AReportName, const QString &AFileName)
 {
-    TTLXVirtualStringTree *tree = TreeList();
-    TTLXHeader *header = tree->Header();
-    QList<int> columns;
-    for (int c = 0; c < header->ColumnCount(); ++c)
-        if (header->Column(c)->Visible())
-            columns << c;
+    const TExportTable table = ExportTable();
     TXlsxSheetWriter sheet;
     sheet.SetSheetName(AReportName);
     sheet.SetRowBold(0);
-    for (int i = 0; i < columns.size(); ++i) {
-        sheet.SetColumnWidth(i, header->Column(columns[i])->Width() / 6);
-        sheet.WriteText(0, i, header->Column(columns[i])->Text());
+    for (int c = 0; c < table.Captions.size(); ++c) {
+        sheet.SetColumnWidth(c, table.Widths[c] / 6);
+        sheet.WriteText(0, c, table.Captions[c]);
     }
-    int row = 1;
-    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node), ++row)
-        for (int i = 0; i < columns.size(); ++i)
-            sheet.WriteText(row, i, tree->Text(node, columns[i]));
+    for (int r = 0; r < table.Rows.size(); ++r)
+        for (int c = 0; c < table.Rows[r].size(); ++c)
+            sheet.WriteText(r + 1, c, table.Rows[r][c]);
     if (sheet.Save(AFileName))
         return true;
     ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Statistic_ExportFileError + QStringLiteral(" \"")
                           + QDir::toNativeSeparators(AFileName) + QStringLiteral("\": ") + sheet.ErrorString(),
                       mtError, mbOK);
     return false;
+}
+
+bool TTLXFiscalStatisticListBox::ExportToOpenOffice(const QString &AReportName)
+{
+    return tlx::ExportToOpenOffice(this, AReportName, [this] { return ExportTable(); });
+}
+
+TExportTable TTLXFiscalStatisticListBox::ExportTable() const
+{
+    TTLXVirtualStringTree *tree = TreeList();
+    TTLXHeader *header = tree->Header();
+    TExportTable table;
+    QList<int> columns;
+    for (int c = 0; c < header->ColumnCount(); ++c)
+        if (header->Column(c)->Visible()) {
+            columns << c;
+            table.Captions << header->Column(c)->Text();
+            table.Widths << header->Column(c)->Width();
+        }
+    for (PVirtualNode node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+        QStringList row;
+        for (int c : std::as_const(columns))
+            row << tree->Text(node, c);
+        table.Rows << row;
+    }
+    return table;
 }
 
 } // namespace tlx

@@ -12,6 +12,7 @@
 // it). GUI thread only.
 
 #include "foundation/widgets/custom_control_table.h"
+#include "game/widgets/office_calc.h"
 #include "reports/fiscal_statistic_controls.h"
 
 #include <QUrl>
@@ -64,6 +65,11 @@ public:
     // been told why, unless he cancelled).
     bool ExportToExcel(const QString &AReportName);
     bool ExportToExcelFile(const QString &AReportName, const QString &AFileName);
+    // Into a new spreadsheet of the office suite, left open for the
+    // operator; false when nothing was exported (he has been told why).
+    bool ExportToOpenOffice(const QString &AReportName);
+    // The visible columns' captions, widths and the rows' texts, first to last.
+    TExportTable ExportTable() const;
     // The file the export goes to; the default asks with a save dialog. An
     // empty name cancels.
     std::function<QString(const QString &ASuggestedName)> OnChooseExportFile;

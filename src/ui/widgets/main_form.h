@@ -240,6 +240,7 @@ public:
     TSpriteButton *btnDeleteFiscalStatistic = nullptr;
     QMenu *pmenuExportToExelFiscal = nullptr;
     QAction *miExcelFiscal = nullptr;
+    QAction *miOpenOfficeFiscal = nullptr;
     // The settings page and its two tabs of this part.
     QWidget *tbsSettings = nullptr;
     QTabWidget *AdvPageControl4 = nullptr;
@@ -285,6 +286,7 @@ public:
     void BtnExportToExcelFiscalClick();
     void PmenuExportToExelFiscalPopup();
     void MiExcelFiscalClick();
+    void MiOpenOfficeFiscalClick();
     // Starts the outside fiscal manager when it is there and executable;
     // false (logged) otherwise.
     bool btnExportFiscalStatisticClick();

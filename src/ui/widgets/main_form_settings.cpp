@@ -169,6 +169,9 @@ void TMainForm::BuildSettingsPages()
     miExcelFiscal = pmenuExportToExelFiscal->addAction(QStringLiteral("Excel"));
     miExcelFiscal->setObjectName(QStringLiteral("miExcelFiscal"));
     connect(miExcelFiscal, &QAction::triggered, this, [this] { MiExcelFiscalClick(); });
+    miOpenOfficeFiscal = pmenuExportToExelFiscal->addAction(QStringLiteral("OpenOffice"));
+    miOpenOfficeFiscal->setObjectName(QStringLiteral("miOpenOfficeFiscal"));
+    connect(miOpenOfficeFiscal, &QAction::triggered, this, [this] { MiOpenOfficeFiscalClick(); });
     connect(pmenuExportToExelFiscal, &QMenu::aboutToShow, this, [this] { PmenuExportToExelFiscalPopup(); });
     darkPage(tbsFiscalStatistic);
     // Showing the fiscal page reloads its list.
@@ -511,12 +514,22 @@ void TMainForm::BtnExportToExcelFiscalClick()
         btnExportToExcelFiscal->mapToGlobal(QPoint(btnExportToExcelFiscal->width(), btnExportToExcelFiscal->height())));
 }
 
-void TMainForm::PmenuExportToExelFiscalPopup() { miExcelFiscal->setEnabled(IsExcelInstalled()); }
+void TMainForm::PmenuExportToExelFiscalPopup()
+{
+    miExcelFiscal->setEnabled(IsExcelInstalled());
+    miOpenOfficeFiscal->setEnabled(IsOpenOfficeInstalled());
+}
 
 void TMainForm::MiExcelFiscalClick()
 {
     if (FTLXFiscalStatisticListBox)
         FTLXFiscalStatisticListBox->ExportToExcel(FiscalExportSheetName(QDate::currentDate(), QLocale::system()));
+}
+
+void TMainForm::MiOpenOfficeFiscalClick()
+{
+    if (FTLXFiscalStatisticListBox)
+        FTLXFiscalStatisticListBox->ExportToOpenOffice(FiscalExportSheetName(QDate::currentDate(), QLocale::system()));
 }
 
 QString TMainForm::FiscalStatisticManagerFileName()

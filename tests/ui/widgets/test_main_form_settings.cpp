@@ -11,6 +11,8 @@
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "reports/db_data_svc.h"
+#include "reports/open_office.h"
+#include "reports/recording_office_bridge.h"
 #include "reports/widgets/fiscal_statistic_controls.h"
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
@@ -27,6 +29,7 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::test::TRecordingOfficeBridge;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
@@ -100,7 +103,11 @@ private slots:
         home.Begin();
         now = QDateTime(QDate(2024, 12, 19), QTime(18, 30, 0));
     }
-    void cleanup() { home.End(); }
+    void cleanup()
+    {
+        SetOOCalcFactory(nullptr);
+        home.End();
+    }
 
     void accessModeOverTheGuardedControls_data()
     {
@@ -202,7 +209,7 @@ private slots:
         form->TLXFiscalStatisticListBox()->OnOpenExportedFile = [](const QUrl &) { return true; };
         form->PmenuExportToExelFiscalPopup();
         QVERIFY(form->miExcelFiscal->isEnabled());
-        QCOMPARE(form->pmenuExportToExelFiscal->actions().size(), 1);
+        QCOMPARE(form->pmenuExportToExelFiscal->actions(), (QList<QAction *>{form->miExcelFiscal, form->miOpenOfficeFiscal}));
         QCOMPARE(form->miExcelFiscal->text(), QStringLiteral("Excel"));
         form->MiExcelFiscalClick();
         const tlx::testing::TXlsxSheet s = tlx::testing::ReadXlsxSheet(file);
@@ -210,6 +217,101 @@ private slots:
         QCOMPARE(s.Name, FiscalExportSheetName(QDate::currentDate(), QLocale::system()));
         QVERIFY(s.Name.startsWith(QStringLiteral("FiscalStatistic_")));
         QCOMPARE(s.Row(1), (QStringList{"19.12.2024", "18:30:00", "18:32:05", "Bob's game", "20", "00:02:05", "8", "-"}));
+    }
+
+    void openOfficeExportFromTheMenu()
+    {
+        auto bridge = TRecordingOfficeBridge::Create();
+        SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
+        auto form = makeForm();
+        QVERIFY(form);
+        playGame(*form, QStringLiteral("Bob's game"), 125, 8);
+        playGame(*form, QStringLiteral("Second"), 3630, 12);
+        form->TLXFiscalStatisticListBox()->ColScenariyTime()->SetVisible(false);
+        form->PmenuExportToExelFiscalPopup();
+        QVERIFY(form->miOpenOfficeFiscal->isEnabled());
+        QCOMPARE(form->miOpenOfficeFiscal->text(), QStringLiteral("OpenOffice"));
+        form->miOpenOfficeFiscal->trigger();
+        const QString sheet = FiscalExportSheetName(QDate::currentDate(), QLocale::system());
+        QVERIFY(sheet.startsWith(QStringLiteral("FiscalStatistic_")));
+        // A new document from the template, visible, macros never run; the
+        // visible columns packed from column 0, one block.
+        QCOMPARE(bridge->Log, (QStringList{
+                                  "create com.sun.star.ServiceManager -> #1",
+                                  "#1.CreateInstance(\"com.sun.star.frame.Desktop\") -> #2",
+                                  "create com.sun.star.ServiceManager -> #3",
+                                  "#3 struct com.sun.star.beans.PropertyValue -> #4",
+                                  "#4.Name = \"Hidden\"",
+                                  "#4.Value = false",
+                                  "#3 struct com.sun.star.beans.PropertyValue -> #5",
+                                  "#5.Name = \"AsTemplate\"",
+                                  "#5.Value = true",
+                                  "#3 struct com.sun.star.beans.PropertyValue -> #6",
+                                  "#6.Name = \"ReadOnly\"",
+                                  "#6.Value = false",
+                                  "#3 struct com.sun.star.beans.PropertyValue -> #7",
+                                  "#7.Name = \"MacroExecutionMode\"",
+                                  "#7.Value = 0",
+                                  "#2.LoadComponentFromURL(\"private:factory/scalc\", \"_blank\", 0, [#4, #5, #6, #7]) -> #8",
+                                  "#8.GetSheets() -> #9",
+                                  "#9.GetByIndex(0) -> #10",
+                                  "#8.GetCurrentController() -> #11",
+                                  "#11.SetActiveSheet(#10)",
+                                  "#8.GetSheets() -> #12",
+                                  "#12.GetByIndex(0) -> #13",
+                                  "#13.Name = \"" + sheet + "\"",
+                                  "#13.GetCellRangeByPosition(0, 0, 6, 2) -> #14",
+                                  "#14.SetDataArray(["
+                                  "[\"Дата\", \"Начало игры\", \"Конец игры\", \"Название сценария\", "
+                                  "\"Фактическое время игры (мин.)\", \"Комплекты (шт.)\", \"Sync\"], "
+                                  "[\"19.12.2024\", \"18:30:00\", \"18:32:05\", \"Bob's game\", \"00:02:05\", \"8\", \"-\"], "
+                                  "[\"19.12.2024\", \"18:32:05\", \"19:32:35\", \"Second\", \"01:00:30\", \"12\", \"-\"]])",
+                              }));
+        // Nothing of the suite is closed, every handle was let go.
+        QCOMPARE(bridge->Released, 14);
+        QVERIFY(form->TLXFiscalStatisticListBox()->updatesEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void openOfficeExportMessages_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("suite not there") << false << QString() << "OpenOffice not found";
+        QTest::newRow("suite does not answer") << true << "com.sun.star.ServiceManager" << "OpenOffice not connected";
+        QTest::newRow("suite refuses the cells") << true << "SetDataArray" << "OpenOffice: Document disposed";
+    }
+    void openOfficeExportMessages()
+    {
+        QFETCH(bool, installed);
+        QFETCH(QString, failing);
+        QFETCH(QString, message);
+        auto bridge = TRecordingOfficeBridge::Create();
+        if (!failing.isEmpty())
+            bridge->FailOn(failing, QStringLiteral("Document disposed"));
+        SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); }, [installed] { return installed; });
+        auto form = makeForm();
+        QVERIFY(form);
+        playGame(*form, QStringLiteral("g"), 120, 2);
+        form->PmenuExportToExelFiscalPopup();
+        QCOMPARE(form->miOpenOfficeFiscal->isEnabled(), installed);
+        QString shown;
+        bool waiting = true;
+        AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&shown, &waiting](QWidget *w) {
+            shown = w->findChild<QLabel *>(QStringLiteral("Message"))->text();
+            waiting = QApplication::overrideCursor() != nullptr;
+            w->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        });
+        form->MiOpenOfficeFiscalClick();
+        QCOMPARE(shown, message);
+        // Told once the hourglass is gone; the list is usable again.
+        QVERIFY(!waiting);
+        QVERIFY(form->TLXFiscalStatisticListBox()->updatesEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        if (!installed)
+            QVERIFY(bridge->Log.isEmpty());
+        QCOMPARE(form->TLXFiscalStatisticListBox()->Rows().size(), 1);
     }
 
     void fiscalManagerStartsOnlyWhenItIsAProgram()

@@ -1,0 +1,47 @@
+#pragma once
+// What the list controls' spreadsheet exports share: the hourglass with the
+// control's repaints held back while an export runs, and the export of a
+// table into a new spreadsheet of the office suite, left open for the
+// operator, with what the operator is shown when it cannot be done. The
+// suite itself is reached through game/office_calc.h. GUI thread only.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace tlx {
+
+// What an export writes: the captions, view widths in pixels and cell texts
+// of a list's visible columns, packed from column 0, row by row.
+struct TExportTable
+{
+    QStringList Captions;
+    QList<int> Widths;
+    QList<QStringList> Rows;
+};
+
+// The hourglass, and no repaints of AView, while it lives; both come back
+// however the export ends.
+class TExportGuard
+{
+public:
+    explicit TExportGuard(QWidget *AView);
+    ~TExportGuard();
+    TExportGuard(const TExportGuard &) = delete;
+    TExportGuard &operator=(const TExportGuard &) = delete;
+
+private:
+    QWidget *FView;
+};
+
+// "OpenOffice not found" when the suite is not there; otherwise, under the
+// guard of AView, the table (taken then) goes to ExportTableToOOCalc as sheet
+// AReportName, and a failure's text is shown once the cursor is back. False
+// when nothing was exported (the operator has been told why).
+bool ExportToOpenOffice(QWidget *AView, const QString &AReportName, const std::function<TExportTable()> &ATable);
+
+} // namespace tlx
