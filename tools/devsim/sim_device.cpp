@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace tlx {
 
@@ -289,7 +290,10 @@ void TSimDevice::KitFileSystem(uint32_t ACmdId, const IMessage &AMsg)
         if (w->GetFlags() != 4 && KitFailWriteAtBlock >= 0 && FKitWriteBlocks - 1 == KitFailWriteAtBlock)
             status = KitFailWriteStatus;
         reply->SetStatus(status);
-        Send(307, reply);
+        if (KitWriteReplyDelayMs > 0)
+            QTimer::singleShot(KitWriteReplyDelayMs, this, [this, reply] { Send(307, reply); });
+        else
+            Send(307, reply);
         break;
     }
     case 305: {  // STM_DelFile by page index

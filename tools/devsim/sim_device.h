@@ -52,11 +52,13 @@ public:
     const TSimDeviceConfig &Config() const { return FConfig; }
     // A kit's file system: the finished files by name ("snd/en/injured"),
     // what the first listing answers (100: complete), and a failing write
-    // status at block N (from 0; -1: none).
+    // status at block N (from 0; -1: none), late write replies.
     QHash<QByteArray, QByteArray> KitFiles;
     int KitFirstListingStatus = 100;
     int KitFailWriteAtBlock = -1;
     int KitFailWriteStatus = 5;
+    // Write replies go out this late (ms; 0: at once).
+    int KitWriteReplyDelayMs = 0;
 
     // "kit 5", "control point 2", …
     QString Name() const;

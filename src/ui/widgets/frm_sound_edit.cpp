@@ -6,6 +6,7 @@
 #include "foundation/utils.h"
 #include "foundation/widgets/dialogs.h"
 #include "protocol/manager_proto_server.h"
+#include "ui/widgets/adaptor_check_box_control.h"
 
 #include <QAudioOutput>
 #include <QBuffer>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -263,6 +265,140 @@ bool TTagerSoundListBox::RowIsMissing(const TTagerSoundListItemData &AData)
     return !AData.fIsGroup && AData.fTagerSoundCustom && AData.fTagerSoundCustom->STMFileInfo().page_ix <= 0;
 }
 
+void TTagerSoundListBox::CreateTreeList()
+{
+    TCustomControlTable::CreateTreeList();
+    TTLXVirtualStringTree *tree = TreeList();
+    tree->Colors().FocusedSelectionColor = QColor(0x8C, 0x8C, 0x8C);
+    tree->Colors().FocusedSelectionBorderColor = QColor(0x8C, 0x8C, 0x8C);
+    tree->Colors().UnfocusedSelectionColor = QColor(0x8C, 0x8C, 0x8C);
+    tree->Colors().UnfocusedSelectionBorderColor = QColor(0x8C, 0x8C, 0x8C);
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { PlaceRowControls(); });
+    tree->OnUpdateScrollBars = [this](QObject *) {
+        PlaceRowControls();
+        TreeList()->viewport()->update();
+        update();
+    };
+}
+
+void TTagerSoundListBox::PrepareNodeControls(TTagerSoundListItemData &AData)
+{
+    const int h = TreeList()->DefaultNodeHeight();
+    const auto panel = [this, h](int AWidth) {
+        auto *p = new QWidget(this);
+        p->setGeometry(0, 0, AWidth, h);
+        p->setAutoFillBackground(true);
+        QPalette pal = p->palette();
+        pal.setColor(QPalette::Window, QColor(0x33, 0x31, 0x32));
+        p->setPalette(pal);
+        p->hide();
+        return p;
+    };
+    const auto button = [h](QWidget *APanel, int ALeft, const char *AName, const char *APicture,
+                            const char16_t *AHint) {
+        auto *b = new QToolButton(APanel);
+        b->setObjectName(QString::fromLatin1(AName));
+        b->setAutoRaise(true);
+        b->setGeometry(ALeft, 0, h, h);
+        b->setIcon(QIcon(ResourcePicture(QString::fromLatin1(APicture), QSize(h - 6, h - 6))));
+        b->setIconSize(QSize(h - 6, h - 6));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(QString::fromUtf16(AHint));
+        return b;
+    };
+    AData.fFileNamePanel = panel(3 * h + 9);
+    AData.fBrowserSoundFileName = button(AData.fFileNamePanel, 3, "fBrowserSoundFileName",
+                                         "image_BrowserSoundInFolder", u"Выбрать звук");
+    AData.fPlaySoundFileName =
+        button(AData.fFileNamePanel, h + 3, "fPlaySoundFileName", "image_PlayPreviewSound", u"Проиграть звук");
+    AData.fStopSoundFileName = button(AData.fFileNamePanel, 2 * h + 6, "fStopSoundFileName",
+                                      "image_StopPreviewSound", u"Остановить звук");
+    AData.fToolsPanel = panel(4 * h + 9);
+    AData.fPlaySoundInTagerButton = button(AData.fToolsPanel, 2, "fPlaySoundInTagerButton",
+                                           "image_PlaySoundInTager", u"Проигарть звук в тагере");
+    AData.fDeleteSoundInTagerButton = button(AData.fToolsPanel, h + 3, "fDeleteSoundInTagerButton",
+                                             "image_DeleteSoundInTager", u"Удалить звук стагера");
+    AData.fSendSoundToTagerButton = button(AData.fToolsPanel, 2 * h + 6, "fSendSoundToTagerButton",
+                                           "image_SendSoundToTager", u"Загрузить звук в тагер");
+    AData.fCancelSoundToTagerButton = button(AData.fToolsPanel, 3 * h + 9, "fCancelSoundToTagerButton",
+                                             "image_CancelSoundToTager", u"Отменить загрузку звука в тагер");
+}
+
+void TTagerSoundListBox::StateNodeControls(TTagerSoundListItemData &AData)
+{
+    if (!AData.fFileNamePanel)
+        return;
+    const bool busy = AData.fBusy;
+    const bool diff = AData.fDiffGroupSoundOriginalFileName;
+    AData.fBrowserSoundFileName->setEnabled(!busy);
+    AData.fPlaySoundFileName->setEnabled(!busy && !diff);
+    AData.fStopSoundFileName->setEnabled(!busy && !diff);
+    AData.fPlaySoundInTagerButton->setEnabled(!busy);
+    AData.fDeleteSoundInTagerButton->setEnabled(!busy);
+    AData.fSendSoundToTagerButton->setEnabled(!busy && !diff);
+    AData.fCancelSoundToTagerButton->setEnabled(busy);
+}
+
+void TTagerSoundListBox::PlaceRowControls()
+{
+    TTLXVirtualStringTree *tree = TreeList();
+    const PVirtualNode focused = tree->FocusedNode();
+    const QRect client = tree->viewport()->rect();
+    for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n)) {
+        const PTagerSoundListItemData d = RowData(n);
+        if (!d || !d->fFileNamePanel || !d->fToolsPanel)
+            continue;
+        QRect file = tree->GetDisplayRect(n, fColSoundFileName->Index());
+        QRect tools = tree->GetDisplayRect(n, fColSoundTools->Index());
+        for (QRect *r : {&file, &tools})
+            if (r->right() > client.right())
+                r->setRight(client.right());
+        // A cell's top and bottom are its row's.
+        const bool show = n == focused && !file.isEmpty() && file.top() >= client.top()
+                          && file.bottom() <= client.bottom();
+        if (!show) {
+            d->fFileNamePanel->hide();
+            d->fToolsPanel->hide();
+            continue;
+        }
+        const QPoint origin = tree->viewport()->mapTo(this, QPoint(0, 0));
+        d->fFileNamePanel->move(origin.x() + file.right() + 1 - 2 - d->fFileNamePanel->width(),
+                                origin.y() + file.top());
+        d->fToolsPanel->move(origin.x() + tools.right() + 1 - 2 - d->fToolsPanel->width(), origin.y() + tools.top());
+        d->fFileNamePanel->show();
+        d->fFileNamePanel->raise();
+        d->fToolsPanel->show();
+        d->fToolsPanel->raise();
+    }
+}
+
+void TTagerSoundListBox::TreeListDrawText(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas, PVirtualNode Node,
+                                          int Column, const QString &Text, const QRect &CellRect, bool &DefaultDraw)
+{
+    TCustomControlTable::TreeListDrawText(Sender, TargetCanvas, Node, Column, Text, CellRect, DefaultDraw);
+    if (Column == fColSoundFileName->Index() || Column == fColSoundTools->Index())
+        DefaultDraw = false;
+}
+
+void TTagerSoundListBox::TreeListFreeNode(TTLXVirtualStringTree *Sender, PVirtualNode Node)
+{
+    TCustomControlTable::TreeListFreeNode(Sender, Node);
+    const PTagerSoundListItemData d = RowData(Node);
+    if (!d)
+        return;
+    d->fGroupSoundName.clear();
+    d->fGroupSoundDescription.clear();
+    d->fGroupTranslateSoundName.clear();
+    d->fGroupSoundOriginalFileName.clear();
+    // A row may go while one of its own buttons is being handled.
+    for (QWidget *panel : {d->fFileNamePanel, d->fToolsPanel})
+        if (panel) {
+            panel->hide();
+            panel->deleteLater();
+        }
+    d->fFileNamePanel = d->fToolsPanel = nullptr;
+}
+
 void TTagerSoundListBox::TreeListCompareNodes(TTLXVirtualStringTree *Sender, PVirtualNode Node1, PVirtualNode Node2,
                                               int, int &Result)
 {
@@ -313,6 +449,18 @@ void TTagerSoundListBox::TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, Q
 {
     TCustomControlTable::TreeListAfterCellPaint(Sender, TargetCanvas, Node, Column, CellRect);
     const PTagerSoundListItemData d = RowData(Node);
+    if (TargetCanvas && d && Column == fColSoundFileName->Index()) {
+        // Shortened so that it fits beside the row's file buttons.
+        const QString text = Sender->Text(Node, Column);
+        const int room = CellRect.width() - (3 * Sender->DefaultNodeHeight() + 9) - 5;
+        TargetCanvas->save();
+        TargetCanvas->setFont(Sender->font());
+        TargetCanvas->setPen(text == u"-" ? QColor(Qt::yellow) : Sender->FontColor());
+        const QString shown = TargetCanvas->fontMetrics().elidedText(text, Qt::ElideMiddle, qMax(room, 0));
+        TargetCanvas->drawText(CellRect.adjusted(2, 5, 0, 0), Qt::AlignLeft | Qt::AlignTop, shown);
+        TargetCanvas->restore();
+        return;
+    }
     if (!TargetCanvas || !d || Column != fColSoundProgress->Index())
         return;
     const TSoundProgressTypeSet state =
@@ -380,36 +528,6 @@ TformSoundEdit::TformSoundEdit(QWidget *AParent, TTagerSoundTimings ATimings)
     rightLayout->addWidget(lblSettingCaption);
     fTagerSoundListBox = TCustomControlTable::Create<TTagerSoundListBox>(right);
     rightLayout->addWidget(fTagerSoundListBox, 1);
-    // One set of the seven row buttons under the table: they act on the
-    // selected rows, as the focused row's buttons would.
-    auto *tools = new QHBoxLayout;
-    const struct
-    {
-        const char *Name;
-        const char16_t *Hint;
-        void (TformSoundEdit::*Handler)();
-    } buttons[] = {
-        {"fBrowserSoundFileName", u"Выбрать звук", nullptr},
-        {"fPlaySoundFileName", u"Проиграть звук", &TformSoundEdit::PlaySoundFileClick},
-        {"fStopSoundFileName", u"Остановить звук", &TformSoundEdit::StopSoundFileClick},
-        {"fPlaySoundInTagerButton", u"Проигарть звук в тагере", &TformSoundEdit::PlaySoundInTagerClick},
-        {"fDeleteSoundInTagerButton", u"Удалить звук стагера", &TformSoundEdit::DeleteSoundInTagerClick},
-        {"fSendSoundToTagerButton", u"Загрузить звук в тагер", &TformSoundEdit::SendSoundToTagerClick},
-        {"fCancelSoundToTagerButton", u"Отменить загрузку звука в тагер", &TformSoundEdit::CancelSoundUploadClick},
-    };
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QString::fromUtf16(b.Hint), right);
-        button->setObjectName(QString::fromLatin1(b.Name));
-        button->setToolTip(QString::fromUtf16(b.Hint));
-        button->setCursor(Qt::PointingHandCursor);
-        if (b.Handler)
-            connect(button, &QPushButton::clicked, this, b.Handler);
-        else
-            connect(button, &QPushButton::clicked, this, [this] { BrowseSoundFileClick(); });
-        tools->addWidget(button);
-        fRowButtons << button;
-    }
-    rightLayout->addLayout(tools);
     panels->addWidget(right, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -546,17 +664,37 @@ void TformSoundEdit::UpdateSoundList()
     const QString focusedName = focused ? tree->Text(focused, 0) : QString();
     if (fSelectionTagerList.isEmpty())
         return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     fTagerSoundListBox->BeginUpdate();
-    tree->Clear();
+    const int before = tree->RootNodeCount();
+    bool resized = false;
+    // Rows are kept and refilled, so their buttons live as long as they do.
+    int filled = 0;
+    const auto nextRow = [&]() -> TTagerSoundListItemData & {
+        PVirtualNode n = nullptr;
+        if (filled < tree->RootNodeCount()) {
+            n = tree->GetFirstChild(nullptr);
+            for (int i = 0; i < filled; ++i)
+                n = tree->GetNextSibling(n);
+        } else {
+            n = fTagerSoundListBox->AddSoundRow({});
+            resized = true;
+        }
+        ++filled;
+        TTagerSoundListItemData &d = *fTagerSoundListBox->RowData(n);
+        PrepareRow(d);
+        return d;
+    };
     TTagerSoundList *base = fSelectionTagerList.first()->TagerSoundList();
     for (int i = 0; i < base->Count(); ++i) {
         TTagerSoundCustom *s = base->Items(i);
-        TTagerSoundListItemData row;
         if (fSelectionTagerList.size() == 1) {
+            TTagerSoundListItemData &row = nextRow();
             row.fTagerSoundCustom = s;
             row.fBusy = s->Busy();
+            row.fIsGroup = false;
             row.fDiffGroupSoundOriginalFileName = s->SoundOriginalFileName().isEmpty();
-            fTagerSoundListBox->AddSoundRow(row);
+            TTagerSoundListBox::StateNodeControls(row);
             continue;
         }
         QList<TTagerSoundCustom *> gathered{s};
@@ -569,6 +707,7 @@ void TformSoundEdit::UpdateSoundList()
         }
         if (!all)
             continue;
+        TTagerSoundListItemData &row = nextRow();
         row.fTagerSoundCustom = s;
         row.fIsGroup = true;
         row.fGroupSoundName = s->SoundName();
@@ -576,6 +715,10 @@ void TformSoundEdit::UpdateSoundList()
         row.fGroupTranslateSoundName = s->TranslateSoundName();
         row.fGroupSoundOriginalFileName = s->SoundOriginalFileName();
         row.fGroupSoundFileSize = s->STMFileInfo().file_size;
+        row.fGroupSoundProgressType = {};
+        row.fDiffGroupSoundDescription = false;
+        row.fDiffGroupSoundOriginalFileName = false;
+        row.fBusy = false;
         for (TTagerSoundCustom *g : gathered) {
             row.fGroupSoundProgressType = row.fGroupSoundProgressType + g->SoundProgressType();
             row.fDiffGroupSoundDescription |=
@@ -585,10 +728,16 @@ void TformSoundEdit::UpdateSoundList()
                 || g->SoundOriginalFileName().compare(s->SoundOriginalFileName(), Qt::CaseInsensitive) != 0;
             row.fBusy |= g->Busy();
         }
-        fTagerSoundListBox->AddSoundRow(row);
+        TTagerSoundListBox::StateNodeControls(row);
+    }
+    while (tree->RootNodeCount() > filled) {
+        tree->DeleteNode(tree->GetLastChild(nullptr));
+        resized = true;
     }
     fTagerSoundListBox->EndUpdate();
-    fTagerSoundListBox->CalcResizeColumns();
+    if (resized || before != tree->RootNodeCount())
+        fTagerSoundListBox->CalcResizeColumns();
+    tree->clearSelection();
     for (PVirtualNode n = tree->GetFirst(); n; n = tree->GetNext(n)) {
         const QString name = tree->Text(n, 0);
         if (selected.contains(name))
@@ -597,6 +746,9 @@ void TformSoundEdit::UpdateSoundList()
             tree->SetFocusedNode(n);
     }
     tree->SortTree(0, Qt::AscendingOrder);
+    fTagerSoundListBox->PlaceRowControls();
+    tree->Invalidate();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TformSoundEdit::SetBusyUi(bool ABusy)
@@ -604,8 +756,20 @@ void TformSoundEdit::SetBusyUi(bool ABusy)
     fTagerListBox->setEnabled(!ABusy);
     fTagerSoundListBox->setEnabled(!ABusy);
     btnClose->setEnabled(!ABusy);
-    for (QPushButton *b : fRowButtons)
-        b->setEnabled(!ABusy);
+}
+
+void TformSoundEdit::PrepareRow(TTagerSoundListItemData &AData)
+{
+    if (AData.fFileNamePanel)
+        return;
+    fTagerSoundListBox->PrepareNodeControls(AData);
+    connect(AData.fBrowserSoundFileName, &QToolButton::clicked, this, [this] { BrowseSoundFileClick(); });
+    connect(AData.fPlaySoundFileName, &QToolButton::clicked, this, &TformSoundEdit::PlaySoundFileClick);
+    connect(AData.fStopSoundFileName, &QToolButton::clicked, this, &TformSoundEdit::StopSoundFileClick);
+    connect(AData.fPlaySoundInTagerButton, &QToolButton::clicked, this, &TformSoundEdit::PlaySoundInTagerClick);
+    connect(AData.fDeleteSoundInTagerButton, &QToolButton::clicked, this, &TformSoundEdit::DeleteSoundInTagerClick);
+    connect(AData.fSendSoundToTagerButton, &QToolButton::clicked, this, &TformSoundEdit::SendSoundToTagerClick);
+    connect(AData.fCancelSoundToTagerButton, &QToolButton::clicked, this, &TformSoundEdit::CancelSoundUploadClick);
 }
 
 void TformSoundEdit::BrowseSoundFileClick(const QString &ASoundFile)

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QString>
 
+class QToolButton;
+
 namespace tlx {
 
 // A progress bar painted into a cell: green outline and fill, the percent
@@ -67,6 +69,18 @@ struct TTagerSoundListItemData
     bool fDiffGroupSoundOriginalFileName = false;
     TSoundProgressTypeSet fGroupSoundProgressType;
     bool fBusy = false;
+    // The row's buttons, made once when the row is first filled
+    // (PrepareNodeControls) and freed with the row. The panels belong to
+    // the table; only the focused row's are shown.
+    QWidget *fFileNamePanel = nullptr;
+    QToolButton *fBrowserSoundFileName = nullptr;
+    QToolButton *fPlaySoundFileName = nullptr;
+    QToolButton *fStopSoundFileName = nullptr;
+    QWidget *fToolsPanel = nullptr;
+    QToolButton *fPlaySoundInTagerButton = nullptr;
+    QToolButton *fDeleteSoundInTagerButton = nullptr;
+    QToolButton *fSendSoundToTagerButton = nullptr;
+    QToolButton *fCancelSoundToTagerButton = nullptr;
 };
 using PTagerSoundListItemData = TTagerSoundListItemData *;
 
@@ -87,6 +101,13 @@ public:
     PTagerSoundListItemData RowData(PVirtualNode ANode) const;
     // A single row of a sound the tagger does not hold.
     static bool RowIsMissing(const TTagerSoundListItemData &AData);
+    // The row's two panels and seven buttons (hidden until placed).
+    void PrepareNodeControls(TTagerSoundListItemData &AData);
+    // The buttons enabled from the row's busy and file-difference flags.
+    static void StateNodeControls(TTagerSoundListItemData &AData);
+    // The panels over the focused row's file-name and tools cells, while
+    // that row is wholly in view; every other row's are hidden.
+    void PlaceRowControls();
 
     TVirtualTreeColumn *Col(int AIndex) const;
 
@@ -99,6 +120,11 @@ protected:
                                  QRect &ContentRect) override;
     void TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas, PVirtualNode Node,
                                 int Column, const QRect &CellRect) override;
+    // The file-name and tools cells are drawn by TreeListAfterCellPaint.
+    void TreeListDrawText(TTLXVirtualStringTree *Sender, QPainter *TargetCanvas, PVirtualNode Node, int Column,
+                          const QString &Text, const QRect &CellRect, bool &DefaultDraw) override;
+    void TreeListFreeNode(TTLXVirtualStringTree *Sender, PVirtualNode Node) override;
+    void CreateTreeList() override;
     void CreateColumns() override;
     int GetNodeDataSize() override { return int(sizeof(TTagerSoundListItemData)); }
 
@@ -172,6 +198,9 @@ private:
     void BeginUpdateTrees();
     void EndUpdateTrees();
     void SetBusyUi(bool ABusy);
+    // Makes a row's buttons when it has none yet and binds them to the
+    // row button handlers.
+    void PrepareRow(TTagerSoundListItemData &AData);
 
     TSoundEditCore fCore;
     bool fClosedDialog = false;
@@ -181,7 +210,6 @@ private:
     QLabel *lbSoundNumberCaption = nullptr;
     QLabel *lblSettingCaption = nullptr;
     QPushButton *btnClose = nullptr;
-    QList<QPushButton *> fRowButtons;
     QTimer *Tim_wait_connect = nullptr;
     QMediaPlayer *fPlayer = nullptr;
     QAudioOutput *fAudioOutput = nullptr;

@@ -36,6 +36,8 @@
 #include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/main_form_change_id.h"
+#include "ui/widgets/main_form_sounds.h"
+#include "ui/widgets/tager_params_controls.h"
 #include "ui/widgets/scenariy_editor.h"
 #include "reports/report_general_statistic.h"
 #include "reports/report_individual_statistic_data_module.h"
@@ -248,6 +250,10 @@ void TMainForm::BuildLayout()
     tbsSounds->layout()->addWidget(Panel7->parentWidget());
     Panel9 = namedPanel(QStringLiteral("Panel9"), tbsSounds);
     tbsSounds->layout()->addWidget(Panel9->parentWidget());
+    fSoundsPage = new TMainFormSoundsPage(Panel9);
+    Panel9->layout()->addWidget(fSoundsPage);
+    fSoundsPage->IsGamePlay = [this] { return IsGamePlay(); };
+    LblTrack = fSoundsPage->lblTrack;
 
     // The tagger parameters page: never reached, its button stays hidden.
     tbsParamsComplect = page(QStringLiteral("tbsParamsComplect"));
@@ -488,6 +494,8 @@ TMainForm::~TMainForm()
     FTLXSystemEventListBox = nullptr;
     delete FTLXFiscalStatisticListBox;
     FTLXFiscalStatisticListBox = nullptr;
+    delete FTLXTagerParamsListBox;
+    FTLXTagerParamsListBox = nullptr;
 
     // 6. The kit manager: no longer the program's, then freed.
     SetManagerTagers(nullptr);
@@ -645,6 +653,8 @@ bool TMainForm::Initialize()
     pnlFiscalStatisticBox->layout()->addWidget(FTLXFiscalStatisticListBox);
 
     // 16. Tagger parameter list.
+    FTLXTagerParamsListBox = TCustomControlTable::Create<TTLXTagerParamsListBox>(nullptr);
+    tbsParamsComplect->layout()->addWidget(FTLXTagerParamsListBox);
 
     // 17. The TV-output server, not yet listening.
     fTVOutServer = std::make_unique<TTVOutServer>();
@@ -711,6 +721,7 @@ bool TMainForm::Initialize()
     // 29. The statistics refresh runs from here on; 30. tagger parameter
     // rows.
     FCore->SetStatisticTimersEnabled(true);
+    FTLXTagerParamsListBox->Init(127);
 
     // 31. Access rights follow the access manager.
     GetAccessManager()->SetOnChangeAccessMode(
@@ -1517,6 +1528,10 @@ void TMainForm::TranslateLang()
         FCore->CmbBeforeGamePauseModeChange(BgpNo);
     if (FTLXSoundListBox)
         FTLXSoundListBox->TranslateLang();
+    if (fSoundsPage)
+        fSoundsPage->TranslateLang();
+    if (FTLXTagerParamsListBox)
+        FTLXTagerParamsListBox->TranslateLang();
     // The built-in default scenario is named in the language; renamed in
     // place, so that a game in play keeps its scenario.
     if (FScenariyManager) {
@@ -1848,8 +1863,6 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     c->addWidget(CmbBeforeGamePauseMode);
     LblBeforeGamePauseText = sessionLabel(QStringLiteral("LblBeforeGamePauseText"), QStringLiteral("00:00"), controls);
     c->addWidget(LblBeforeGamePauseText);
-    LblTrack = sessionLabel(QStringLiteral("LblTrack"), QStringLiteral("-"), controls);
-    c->addWidget(LblTrack);
     CbxAllStatisticCollection = new QCheckBox(lang->Cbx_AllStatisticCollection, controls);
     CbxAllStatisticCollection->setObjectName(QStringLiteral("CbxAllStatisticCollection"));
     c->addWidget(CbxAllStatisticCollection);
@@ -1968,7 +1981,12 @@ void TMainForm::ShowTrack(const QString &AText)
         LblTrack->setText(AText);
 }
 
-void TMainForm::SetMusicControlsEnabled(bool AValue) { FMusicControlsEnabled = AValue; }
+void TMainForm::SetMusicControlsEnabled(bool AValue)
+{
+    FMusicControlsEnabled = AValue;
+    if (fSoundsPage)
+        fSoundsPage->SetMusicControlsEnabled(AValue);
+}
 
 void TMainForm::SetSoundListEnabled(bool AValue)
 {

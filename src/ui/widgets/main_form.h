@@ -59,6 +59,8 @@ class TPrepareReportThread;
 class TReportGeneralDataModule;
 class TMainFormGame;
 class TMainFormChangeIdPage;
+class TMainFormSoundsPage;
+class TTLXTagerParamsListBox;
 class TTLXPlayerTableControlManager;
 class TTLXFiscalStatisticListBox;
 class TFiscalStatisticLog;
@@ -356,6 +358,11 @@ public:
     QWidget *Panel82 = nullptr;
     // The change-ID tab with the device service commands.
     TMainFormChangeIdPage *fChangeIdPage = nullptr;
+    // The sounds page's player, volumes and options on Panel9.
+    TMainFormSoundsPage *fSoundsPage = nullptr;
+    // The tagger parameter table, filling tbsParamsComplect (never reached:
+    // its page button stays hidden).
+    TTLXTagerParamsListBox *TLXTagerParamsListBox() const { return FTLXTagerParamsListBox; }
     QLabel *lblTimerGame = nullptr;
     QLabel *LblBeforeGamePauseText = nullptr;
     QLabel *LblTrack = nullptr;
@@ -462,6 +469,7 @@ private:
     TTLXGameEventListBox *FTLXGameEventListBox = nullptr;
     TTLXSystemEventListBox *FTLXSystemEventListBox = nullptr;
     TTLXSoundListBox *FTLXSoundListBox = nullptr;
+    TTLXTagerParamsListBox *FTLXTagerParamsListBox = nullptr;
     QString FBeforeGamePauseText = QStringLiteral("00:00");
     QString FTrackText = QStringLiteral("-");
     bool FMusicControlsEnabled = true;

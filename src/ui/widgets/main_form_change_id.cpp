@@ -1,5 +1,7 @@
 #include "ui/widgets/main_form_change_id.h"
 
+#include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
 #include "foundation/widgets/dialogs.h"
 #include "ui/widgets/frm_sound_edit.h"
 
@@ -16,20 +18,20 @@ namespace {
 
 struct TBlockNames
 {
-    const char *Panel, *Heading, *From, *To, *Change, *BootTarget, *Boot;
+    const char *Panel, *Heading, *FromLabel, *ToLabel, *From, *To, *Change, *BootTarget, *Boot;
     int Max;          // items of the device lists ("1".."Max"); 0: filled later
     bool AcceptsTyping;
 };
 
 // In kind order: kit, control point, multi-function device, game station.
 constexpr TBlockNames Names[4] = {
-    {"Panel22", "Label136", "cmxComplectIDFrom", "cmxComplectIDTo", "ButtonChangeID_Kit", "cbxIDSetBootModeKit",
+    {"Panel22", "Label136", "Label137", "Label138", "cmxComplectIDFrom", "cmxComplectIDTo", "ButtonChangeID_Kit", "cbxIDSetBootModeKit",
      "btn_In_Boot_Kit", 0, false},
-    {"ChangeID_KTs", "lblChangeID_KTs", "cmbChangeID_KTKelmoOld", "cmbChangeID_KTKelmoNew",
+    {"ChangeID_KTs", "lblChangeID_KTs", "From_Block_ChanegID_KTs", "To__Block_ChanegID_KTs", "cmbChangeID_KTKelmoOld", "cmbChangeID_KTKelmoNew",
      "ButtonChangeID_KTKelmo", "cbxIDSetBootModeKTKelmo", "btn_In_Boot_KTKelmo", 4, false},
-    {"Panel24", "Label157", "cmbChangeID_DravikOld", "cmbChangeID_DravikNew", "ButtonChangeID_Dravik",
+    {"Panel24", "Label157", "Label158", "Label159", "cmbChangeID_DravikOld", "cmbChangeID_DravikNew", "ButtonChangeID_Dravik",
      "cbxIDSetBootModeDravik", "btn_In_Boot_Dravik", 8, false},
-    {"ChangeID_QV", "TextChange", "cmbChangeID_QVOld", "cmbChangeID_QVNew", "ButtonChangeID_QV",
+    {"ChangeID_QV", "TextChange", "Text_from", "Text_to", "cmbChangeID_QVOld", "cmbChangeID_QVNew", "ButtonChangeID_QV",
      "cbxIDSetBootModeQV", "btn_In_Boot_QV", 8, true},
 };
 
@@ -58,6 +60,11 @@ TMainFormChangeIdPage::TMainFormChangeIdPage(QWidget *AParent)
         auto *heading = new QLabel(panel);
         heading->setObjectName(QString::fromLatin1(n.Heading));
         grid->addWidget(heading, 0, 0, 1, 4);
+        for (int c = 0; c < 2; ++c) {
+            auto *label = new QLabel(panel);
+            label->setObjectName(QString::fromLatin1(c == 0 ? n.FromLabel : n.ToLabel));
+            grid->addWidget(label, 1, c);
+        }
         TBlock &b = fBlocks[size_t(k)];
         b.From = Combo(panel, n.From, n.AcceptsTyping);
         b.To = Combo(panel, n.To, n.AcceptsTyping || k == sdkKTKelmo);
@@ -70,11 +77,11 @@ TMainFormChangeIdPage::TMainFormChangeIdPage(QWidget *AParent)
         b.BootTarget = Combo(panel, n.BootTarget, false);
         b.Boot = new QPushButton(panel);
         b.Boot->setObjectName(QString::fromLatin1(n.Boot));
-        grid->addWidget(b.From, 1, 0);
-        grid->addWidget(b.To, 1, 1);
-        grid->addWidget(b.Change, 1, 2);
-        grid->addWidget(b.BootTarget, 2, 0);
-        grid->addWidget(b.Boot, 2, 1);
+        grid->addWidget(b.From, 2, 0);
+        grid->addWidget(b.To, 2, 1);
+        grid->addWidget(b.Change, 2, 2);
+        grid->addWidget(b.BootTarget, 3, 0);
+        grid->addWidget(b.Boot, 3, 1);
         root->addWidget(panel);
         const auto kind = TServiceDeviceKind(k);
         connect(b.Change, &QPushButton::clicked, this, [this, kind] { ChangeIdClick(kind); });
@@ -83,13 +90,23 @@ TMainFormChangeIdPage::TMainFormChangeIdPage(QWidget *AParent)
     pnlChangeTypeTager = new QWidget(this);
     pnlChangeTypeTager->setObjectName(QStringLiteral("pnlChangeTypeTager"));
     auto *row = new QGridLayout(pnlChangeTypeTager);
+    int column = 0;
+    for (const char *name : {"lblChangeTypeTagerCaption", "lblChangeTagerID", "lblChangeTagerType"}) {
+        auto *label = new QLabel(pnlChangeTypeTager);
+        label->setObjectName(QString::fromLatin1(name));
+        if (column == 0)
+            row->addWidget(label, 0, 0, 1, 3);
+        else
+            row->addWidget(label, 1, column - 1);
+        ++column;
+    }
     cbxIDtagerForChangType = Combo(pnlChangeTypeTager, "cbxIDtagerForChangType", false);
     cbxTagerType = Combo(pnlChangeTypeTager, "cbxTagerType", false);
     btnChangeType = new QPushButton(QStringLiteral("OK"), pnlChangeTypeTager);
     btnChangeType->setObjectName(QStringLiteral("btnChangeType"));
-    row->addWidget(cbxIDtagerForChangType, 0, 0);
-    row->addWidget(cbxTagerType, 0, 1);
-    row->addWidget(btnChangeType, 0, 2);
+    row->addWidget(cbxIDtagerForChangType, 2, 0);
+    row->addWidget(cbxTagerType, 2, 1);
+    row->addWidget(btnChangeType, 2, 2);
     connect(btnChangeType, &QPushButton::clicked, this, [this] { btnChangeTypeClick(); });
     root->addWidget(pnlChangeTypeTager);
 
@@ -127,6 +144,29 @@ void TMainFormChangeIdPage::FillComplectIDLists()
 
 void TMainFormChangeIdPage::TranslateLang()
 {
+    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    const auto set = [this](const char *AName, const QString &AText) {
+        if (auto *l = findChild<QLabel *>(QString::fromLatin1(AName)))
+            l->setText(AText);
+    };
+    set("Label136", GetAppSettingManager()->AppType() == AptNoTulex ? lang->Config_F1sGroupBox6Vn
+                                                                      : lang->Config_F1sGroupBox6);
+    set("Label137", lang->Config_F1sLabel25);
+    set("Label138", lang->Config_F1sLabel26);
+    set("Label157", lang->Config_F1sGroupBox8);
+    set("Label158", lang->Config_F1sLabel37);
+    set("Label159", lang->Config_F1sLabel38);
+    set("lblChangeID_KTs", lang->KTsChanegID_Text_Block_ChangeID_KTs);
+    set("From_Block_ChanegID_KTs", lang->KTsChanegID_From_Block_ChanegID_KTs);
+    set("To__Block_ChanegID_KTs", lang->KTsChanegID_To__Block_ChanegID_KTs);
+    set("TextChange", lang->QVChanegID_Text_Block_ChanegID_QV);
+    set("Text_from", lang->QVChanegID_From_Block_ChanegID_QV);
+    set("Text_to", lang->QVChanegID_To__Block_ChanegID_QV);
+    set("lblChangeTypeTagerCaption", lang->Settings_TypeTagerCaption);
+    set("lblChangeTagerID", lang->Settings_ChangeTagerID);
+    set("lblChangeTagerType", lang->Settings_ChangeTagerType);
+    for (const TBlock &b : fBlocks)
+        b.Boot->setText(lang->BootMode_SetBootMode);
     for (int k = 0; k < 4; ++k) {
         QComboBox *c = fBlocks[size_t(k)].BootTarget;
         c->clear();

@@ -2,6 +2,7 @@
 // fiscal server login), its access rules and its fiscal page.
 
 #include "ui/widgets/main_form.h"
+#include "ui/widgets/main_form_sounds.h"
 #include "ui/widgets/main_form_change_id.h"
 
 #include "foundation/access_manager.h"
@@ -304,6 +305,8 @@ void TMainForm::LoadProfileSettingsToControls()
     edtLoginFiscal->setText(fiscal->FiscalStatisticServerLogin());
     showPasswordState(edtPasswordFiscal, !fiscal->FiscalStatisticServerPassword().isEmpty());
     spCorrectTimeChanegPlayerBlock->SetValue(GetProfileSettingManager()->tvout_TimeChanegPlayerBlock());
+    if (fSoundsPage)
+        fSoundsPage->LoadProfileSettings();
     // The TV-output port and switches, the sound volumes and mixing, and
     // the rank calculation are filled here by the parts that build their
     // controls.

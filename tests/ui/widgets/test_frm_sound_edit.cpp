@@ -12,7 +12,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QPainter>
@@ -144,6 +146,82 @@ private slots:
         QCOMPARE(tree->Text(g, 2), QStringLiteral("*"));
         QCOMPARE(tree->Text(g, 3), QStringLiteral("*"));
         QVERIFY(!TTagerSoundListBox::RowIsMissing(*box->RowData(g)));
+    }
+
+    // A row's two panels and seven buttons: sizes, places, names, hints;
+    // which buttons a busy row or one without a chosen file offers; only
+    // the focused row shows them.
+    void rowButtons_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("diff");
+        QTest::addColumn<QString>("enabled");  // browse, play, stop, in tagger, delete, upload, cancel
+        QTest::newRow("idle with a file") << false << false << "1111110";
+        QTest::newRow("no file chosen") << false << true << "1001100";
+        QTest::newRow("busy") << true << false << "0000001";
+        QTest::newRow("busy without file") << true << true << "0000001";
+    }
+    void rowButtons()
+    {
+        QFETCH(bool, busy);
+        QFETCH(bool, diff);
+        QFETCH(QString, enabled);
+        std::unique_ptr<TTagerSoundListBox> box(TCustomControlTable::Create<TTagerSoundListBox>(nullptr));
+        box->TranslateLang();
+        box->resize(1000, 400);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        TTagerSoundProcessor p(4, {0, 0});
+        p.TagerSoundList()->AddSound(QStringLiteral("injured"), QStringLiteral("Ранен"));
+        p.TagerSoundList()->AddSound(QStringLiteral("shot_1"), QStringLiteral("Выстрел"));
+        TTLXVirtualStringTree *tree = box->TreeList();
+        PVirtualNode rows[2];
+        for (int i = 0; i < 2; ++i) {
+            TTagerSoundListItemData d;
+            d.fTagerSoundCustom = p.TagerSoundList()->Items(i);
+            rows[i] = box->AddSoundRow(d);
+            box->PrepareNodeControls(*box->RowData(rows[i]));
+        }
+        TTagerSoundListItemData &d = *box->RowData(rows[0]);
+        const int h = tree->DefaultNodeHeight();
+        QCOMPARE(d.fFileNamePanel->width(), 3 * h + 9);
+        QCOMPARE(d.fToolsPanel->width(), 4 * h + 9);
+        QCOMPARE(d.fFileNamePanel->parentWidget(), box.get());
+        const QList<QToolButton *> buttons = {d.fBrowserSoundFileName,    d.fPlaySoundFileName,
+                                              d.fStopSoundFileName,       d.fPlaySoundInTagerButton,
+                                              d.fDeleteSoundInTagerButton, d.fSendSoundToTagerButton,
+                                              d.fCancelSoundToTagerButton};
+        const QList<int> lefts = {3, h + 3, 2 * h + 6, 2, h + 3, 2 * h + 6, 3 * h + 9};
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(buttons[i]->x(), lefts[i]);
+            QCOMPARE(buttons[i]->size(), QSize(h, h));
+        }
+        QCOMPARE(d.fSendSoundToTagerButton->objectName(), QStringLiteral("fSendSoundToTagerButton"));
+        QCOMPARE(d.fDeleteSoundInTagerButton->toolTip(), QStringLiteral("Удалить звук стагера"));
+        d.fBusy = busy;
+        d.fDiffGroupSoundOriginalFileName = diff;
+        TTagerSoundListBox::StateNodeControls(d);
+        QString shown;
+        for (QToolButton *b : buttons)
+            shown += b->isEnabled() ? u'1' : u'0';
+        QCOMPARE(shown, enabled);
+
+        QVERIFY(d.fFileNamePanel->isHidden());
+        tree->SetFocusedNode(rows[1]);
+        QVERIFY(d.fToolsPanel->isHidden());
+        QVERIFY(!box->RowData(rows[1])->fToolsPanel->isHidden());
+        tree->SetFocusedNode(rows[0]);
+        QVERIFY(!d.fToolsPanel->isHidden());
+        QVERIFY(box->RowData(rows[1])->fToolsPanel->isHidden());
+        // Right edge 2 pixels inside the tools cell.
+        const QRect cell = tree->GetDisplayRect(rows[0], 5);
+        const QPoint origin = tree->viewport()->mapTo(box.get(), QPoint(0, 0));
+        QCOMPARE(d.fToolsPanel->geometry().right(), origin.x() + qMin(cell.right(), tree->viewport()->rect().right()) - 2);
+        QCOMPARE(d.fToolsPanel->y(), origin.y() + cell.top());
+        // Deleting a row frees its panels.
+        QPointer<QWidget> panel = d.fToolsPanel;
+        tree->DeleteNode(rows[0]);
+        QTRY_VERIFY(panel.isNull());
     }
 
     void progressTexts_data()

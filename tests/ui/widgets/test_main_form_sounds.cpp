@@ -9,7 +9,14 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "support_shell.h"
+#include "foundation/widgets/sprite_btn.h"
+#include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/main_form.h"
+#include "ui/widgets/main_form_sounds.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QSlider>
 
 #include <QDir>
 #include <QtTest>
@@ -32,11 +39,12 @@ public:
     void Stop() override {}
     bool IsPlaying() const override { return true; }
     bool Failed() const override { return false; }
-    void SetVolume(float) override {}
-    float Volume() const override { return 1.0f; }
+    void SetVolume(float AVolume) override { FVolume = AVolume; }
+    float Volume() const override { return FVolume; }
     qint64 Position() const override { return 0; }
     qint64 Duration() const override { return 0; }
     QStringList *Log;
+    float FVolume = 1.0f;
 };
 
 class TOutputLog : public ISoundOutput
@@ -47,6 +55,13 @@ public:
     std::unique_ptr<ISoundPlayer> CreatePlayer() override { return std::make_unique<TPlayerLog>(Log); }
     QStringList *Log;
 };
+
+void press(TSpriteButton *AButton)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(AButton);
+    QVERIFY(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
 
 } // namespace
 
@@ -142,6 +157,89 @@ private slots:
         QCOMPARE(form.BeforeGamePauseText(), QStringLiteral("00:09"));
         sounds->StopChannel(scrChannelForTest);
         QVERIFY(form.MusicControlsEnabled());
+    }
+
+    // The player below the sound list: what the profile holds, the list
+    // that plays, the volume that applies at once and the one only stored,
+    // and what stop does to the return of the music after a game.
+    void playerFollowsTheProfileAndTheGame()
+    {
+        writeFile(QStringLiteral("Sound/song_one.mp3"), "ID3");
+        writeFile(QStringLiteral("Sound/game.mp3"), "ID3");
+        writeFile(QStringLiteral("tulex.conf"), "[SoundList]\r\nSound3=FonSound|Fon3|song_one.mp3\r\n"
+                                                "Sound22=FonSoundInGame|FonInGame1|game.mp3\r\n"
+                                                "[SoundParam]\r\nSoundVolumeFonInPercent=40\r\n"
+                                                "SoundVolumeFonGameInPercent=70\r\n"
+                                                "SoundVolumeEventGameInPercent=20\r\nMixFonSound=1\r\n"
+                                                "SoundAutoPlay=0\r\n");
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        TMainFormSoundsPage *page = form.fSoundsPage;
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), form.Panel9);
+        QCOMPARE(page->VolumeFonSound->value(), 40);
+        QCOMPARE(page->VolumeFonSoundInGame->value(), 70);
+        QCOMPARE(page->VolumeEventInGame->value(), 20);
+        QVERIFY(page->cbMixFon->Checked());
+        QVERIFY(!page->cbMixFonInGame->Checked());
+        QVERIFY(!page->cbxEnabledFonMusic->Checked());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("lblVolumFonInGame"))->text(),
+                 QStringLiteral("Громкость фона в игре"));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("lblMixFon"))->text(), QStringLiteral("Перемешать фон"));
+
+        TTLXManagerSounds *sounds = GetManagerSounds();
+        TProfileSettingManager *profile = GetProfileSettingManager();
+        press(page->btnSoundPlay);
+        QCOMPARE(played, QStringList{"play song_one.mp3"});
+        QCOMPARE(page->lblTrack->text(), QStringLiteral("song_one.mp3"));
+        QCOMPARE(sounds->GetSoundVolumeInPercent(sctChannelFonSound), 40);
+        // Outside a game the hall volume is only stored.
+        page->VolumeFonSoundInGame->setValue(30);
+        QCOMPARE(profile->SoundVolumeFonGameInPercent(), 30);
+        QCOMPARE(sounds->GetSoundVolumeInPercent(sctChannelFonSound), 40);
+        page->VolumeFonSound->setValue(55);
+        QCOMPARE(profile->SoundVolumeFonInPercent(), 55);
+        QCOMPARE(sounds->GetSoundVolumeInPercent(sctChannelFonSound), 55);
+        page->VolumeEventInGame->setValue(65);
+        QCOMPARE(profile->SoundVolumeEventGameInPercent(), 65);
+        // Stopping the pre-game music keeps it from coming back after a game.
+        QVERIFY(sounds->FonSoundPlayOn());
+        press(page->btnSoundStop);
+        QVERIFY(!sounds->FonSoundPlayOn());
+        QCOMPARE(page->lblTrack->text(), QStringLiteral("-"));
+
+        // In a game: the in-game list at the stored hall volume; stopping it
+        // leaves the return of the pre-game music as it was.
+        page->IsGamePlay = [] { return true; };
+        sounds->SetFonSoundPlayOn(true);
+        press(page->btnSoundPlay);
+        QCOMPARE(played.last(), QStringLiteral("play game.mp3"));
+        QCOMPARE(sounds->ActiveFonSound(), scFonSoundInGame);
+        QCOMPARE(sounds->GetSoundVolumeInPercent(sctChannelFonSound), 30);
+        page->VolumeFonSound->setValue(10);
+        QCOMPARE(sounds->GetSoundVolumeInPercent(sctChannelFonSound), 30);
+        page->VolumeFonSoundInGame->setValue(80);
+        QCOMPARE(sounds->GetSoundVolumeInPercent(sctChannelFonSound), 80);
+        press(page->btnSoundStop);
+        QVERIFY(sounds->FonSoundPlayOn());
+
+        // The options reach the profile from their boxes.
+        page->cbMixFon->SetChecked(false);
+        page->cbxEnabledFonMusic->SetChecked(true);
+        QVERIFY(!profile->MixFonSound());
+        QVERIFY(profile->SoundAutoPlay());
+
+        // Listening to a sound on the list rests the music controls.
+        TTLXSound *song = nullptr;
+        QVERIFY(sounds->SoundList()->GetSound(stFon3, song));
+        QVERIFY(sounds->PlaySound(song, scrChannelForTest));
+        QVERIFY(!page->btnSoundPlay->isEnabled());
+        QVERIFY(!page->VolumeFonSound->isEnabled());
+        sounds->StopChannel(scrChannelForTest);
+        QVERIFY(page->btnSoundPlay->isEnabled());
+        QVERIFY(page->btnSoundNext->isEnabled());
     }
 
     void autoPlayStartsThePreGameMusic_data()

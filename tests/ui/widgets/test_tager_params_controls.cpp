@@ -5,6 +5,10 @@
 #include "ui/widgets/tager_params_controls.h"
 
 #include "foundation/translate_language.h"
+#include "foundation/version_info.h"
+#include "foundation/widgets/sprite_btn.h"
+#include "support_shell.h"
+#include "ui/widgets/main_form.h"
 
 #include <QFontMetrics>
 #include <QtTest>
@@ -133,6 +137,31 @@ private slots:
         Add(FBox, 1, true, t);
         FBox->CalcResizeColumns();
         QCOMPARE(FBox->Column(5)->Width(), fm.horizontalAdvance(longText) + 15);
+    }
+
+    // The main window makes it on its tagger parameter page with the 127
+    // kit rows and translates it with itself; the page's button stays
+    // hidden and nothing fills the rows.
+    void mainWindowFillsItsHiddenPage()
+    {
+        tlx::testing::TProgramHome home;
+        home.Begin();
+        ReadVersionInfo();
+        {
+            TMainForm form;
+            QVERIFY(form.Initialize());
+            TTLXTagerParamsListBox *table = form.TLXTagerParamsListBox();
+            QVERIFY(table);
+            QCOMPARE(table->parentWidget(), form.tbsParamsComplect);
+            QCOMPARE(table->TreeList()->RootNodeCount(), 127);
+            QCOMPARE(Row(table, table->TreeList()->GetFirst()),
+                     QStringList({"ID 1", "", "", "", "", "", "", "", "", "", "", "", ""}));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(table->Column(2)->Text(), QStringLiteral("Обоймы"));
+            QVERIFY(form.btnLeftPanel_ParamsComplect->isHidden());
+        }
+        home.End();
     }
 
 private:
