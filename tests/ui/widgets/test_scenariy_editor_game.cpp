@@ -176,9 +176,10 @@ class TestScenariyEditorGame : public QObject
         sim = std::make_unique<TSimulator>(config);
         sim->Start();
         QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 4, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(GetManagerTagers()->GetTagerComplect(4)
-                                     && GetManagerTagers()->GetTagerComplect(4)->Online(),
-                                 10000);
+        for (int id : {1, 2, 3, 4})
+            QTRY_VERIFY_WITH_TIMEOUT(GetManagerTagers()->GetTagerComplect(id)
+                                         && GetManagerTagers()->GetTagerComplect(id)->Online(),
+                                     10000);
         TTLXPlayerTableControlManager *rosters = form->PlayerTableControlManager();
         QCOMPARE(rosters->PlayerTableControlCount(), 2);
         for (int id : {1, 2})
