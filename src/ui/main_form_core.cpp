@@ -728,7 +728,12 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
     if (!AScenariy)
         return;
     CollectRosterPlayers();
-    // The scene reloads a user scenario in full under its own object.
+    // The folder listing reads only the names; the selection is read in
+    // full, as the TV output's game info takes the teams and devices from
+    // it. The scene reloads a user scenario in full
+    // under its own object.
+    if (AScenariy->ScenariyType() == stUserScenariy)
+        AScenariy->LoadScenariy(true);
     D.Game->SetSceneScenariy(AScenariy);
     const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
     const TScenariy &s = scen ? *scen : *AScenariy;
