@@ -728,7 +728,10 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
     if (!AScenariy)
         return;
     CollectRosterPlayers();
-    // The scene reloads a user scenario in full under its own object.
+    // The list holds only the names of user scenarios: the selected one is
+    // read in full, so that what the TV output is told of it (team names,
+    // devices) is there. The scene reloads it under its own object.
+    AScenariy->LoadScenariy(true);
     D.Game->SetSceneScenariy(AScenariy);
     const std::shared_ptr<TScenariy> scen = D.Game->SceneScenariy();
     const TScenariy &s = scen ? *scen : *AScenariy;
