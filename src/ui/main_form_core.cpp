@@ -728,10 +728,9 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
     if (!AScenariy)
         return;
     CollectRosterPlayers();
-    // The folder listing reads only the names; the selection is read in
-    // full, as the TV output's game info takes the teams and devices from
-    // it. The scene reloads a user scenario in full
-    // under its own object.
+    // The list holds only the names of user scenarios: the selected one is
+    // read in full, so that what the TV output is told of it (team names,
+    // devices) is there. The scene reloads it under its own object.
     if (AScenariy->ScenariyType() == stUserScenariy)
         AScenariy->LoadScenariy(true);
     D.Game->SetSceneScenariy(AScenariy);

@@ -70,6 +70,36 @@ public:
     }
 };
 
+// What each kit reported, by its number: its hits by shooter and its
+// lives.
+class THitLog : public TTaggersProtoClient
+{
+public:
+    QHash<int, QStringList> Lines;
+
+    static int Kit(const ITaggerApi &AClient)
+    {
+        const auto api = std::dynamic_pointer_cast<TTaggerApiWithDevice>(AClient);
+        return api ? api->GetDeviceID() : 0;
+    }
+    void StatByIdReceived(const ITaggerApi &AClient, const IStatByIdMessage &AMsg) override
+    {
+        Lines[Kit(AClient)] << QStringLiteral("hit by=%1 damage=%2 shots=%3 kills=%4")
+                                   .arg(AMsg->GetId())
+                                   .arg(AMsg->GetDamage())
+                                   .arg(AMsg->GetShotsNumber())
+                                   .arg(AMsg->GetKills());
+    }
+    void StatFromKitReceived(const ITaggerApi &AClient, const IStatFromKitMessage &AMsg) override
+    {
+        Lines[Kit(AClient)] << QStringLiteral("stat health=%1 deaths=%2 respawns=%3 by=%4")
+                                   .arg(AMsg->GetCurrentHealth())
+                                   .arg(AMsg->GetKills())
+                                   .arg(AMsg->GetRespawns())
+                                   .arg(AMsg->GetLastKillTagerId());
+    }
+};
+
 } // namespace
 
 class TestDevsimEndToEnd : public QObject
@@ -80,6 +110,7 @@ private slots:
     void initTestCase();
     void fleetRegistersAnswersPingsAndLeaves();
     void scriptAndHitsScenarioReachTheManagers();
+    void hitsFollowTheStartAndLivesComeBack();
     void devicesAnswerTheGameCommands();
     void parsers_data();
     void parsers();
@@ -277,8 +308,64 @@ void TestDevsimEndToEnd::scriptAndHitsScenarioReachTheManagers()
     QTRY_COMPARE(kits.Hits, 1);
     QTRY_COMPARE(kits.Pings, 3);
 
+    // The scenario's hits come from started kits.
+    for (int id = 1; id <= 3; ++id) {
+        IStartGameMessage start = NewStartGameMessage();
+        start->SetGameId(7);
+        server.GetTaggerConnection(id)->SendStartGame(start);
+    }
     sim.RunHits(3, 200);
     QTRY_VERIFY_WITH_TIMEOUT(kits.Hits >= 10, 5000);
+    sim.Stop();
+}
+
+// Two of three kits started: they hit each other with running totals,
+// lives fall to 0 and come back; the kit never started takes no part.
+void TestDevsimEndToEnd::hitsFollowTheStartAndLivesComeBack()
+{
+    TManagerProtoServer server;
+    server.SetAddress(Local);
+    server.SetUDPDataPort(0);
+    server.SetDiscoveryPort(0);
+    server.SetTCPDataPort(0);
+    THitLog kits;
+    server.AddDeviceProtoClient(&kits);
+    server.Start();
+    TSimFleetConfig config;
+    config.Kits = {1, 2, 3};
+    config.Server = Local;
+    config.UdpPort = server.UDPDataPort();
+    config.TcpPort = server.TCPDataPort();
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    config.RespawnMs = 300;
+    TSimulator sim(config);
+    sim.Start();
+    QTRY_COMPARE_WITH_TIMEOUT(server.AllClients().Count(), 3, 10000);
+    sim.RunHits(3, 50, 10);
+    for (int id = 1; id <= 2; ++id) {
+        const IDeviceApi kit = server.GetTaggerConnection(id);
+        ISettingsTulex25Message settings = NewSettingsTulex25Message();
+        settings->SetDefaultHealth(30);
+        kit->SendSettingsTulex25(settings);
+        IStartGameMessage start = NewStartGameMessage();
+        start->SetGameId(900);
+        kit->SendStartGame(start);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(kits.Lines.value(1).size() >= 9, 10000);
+    // Kit 1's only foe is kit 2.
+    QCOMPARE(kits.Lines.value(1).mid(0, 9),
+             (QStringList{"stat health=30 deaths=0 respawns=0 by=0",
+                          "hit by=2 damage=10 shots=1 kills=0", "stat health=20 deaths=0 respawns=0 by=2",
+                          "hit by=2 damage=20 shots=2 kills=0", "stat health=10 deaths=0 respawns=0 by=2",
+                          "hit by=2 damage=30 shots=3 kills=1", "stat health=0 deaths=1 respawns=0 by=2",
+                          "stat health=30 deaths=1 respawns=1 by=0",
+                          "hit by=2 damage=40 shots=4 kills=1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(kits.Lines.value(2).contains(QStringLiteral("stat health=0 deaths=1 respawns=0 by=1")),
+                             10000);
+    QVERIFY2(!kits.Lines.contains(3), qPrintable(kits.Lines.value(3).join(u'\n')));
+    for (const QString &line : kits.Lines.value(2))
+        QVERIFY2(!line.contains(QStringLiteral("by=3")), qPrintable(line));
     sim.Stop();
 }
 

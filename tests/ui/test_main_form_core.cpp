@@ -12,9 +12,11 @@
 #include "game/condition_end_game.h"
 #include "game/control_statistic_box.h"
 #include "game/engine_play_station.h"
+#include "game/scenariy_manager.h"
 #include "game/additional_device_params.h"
 #include "devsim/tvout_client.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1184,6 +1186,33 @@ private slots:
         QCOMPARE(colours, (QStringList{"colour 3 1", "colour 4 3", "colour 2 1"}));
         QVERIFY(s.log.contains(R"(tv TVOutGameInfo {"scenariy_name":"Flags","command_green_name":"Frogs"})"));
         QVERIFY(s.game.LockOrderFine);
+    }
+
+    // The list knows a user scenario only by its name: selecting it reads
+    // the file, so the TV output hears of its teams and devices.
+    void selectedUserScenarioIsReadInFull()
+    {
+        QDir().mkpath(TScenariyManager::GetScenariyDirectoryPath());
+        const QString file = TScenariyManager::PrepareScenaroyFileName(QStringLiteral("Sea"));
+        {
+            TScenariy sea(file);
+            sea.SetScenariyName(QStringLiteral("Sea"));
+            sea.SetCommandActive(CtBlue, true);
+            sea.SetCommandBlueName(QStringLiteral("Sharks"));
+            sea.SetScenariyQVActive(true);
+            sea.SetScenariyQVActive(1, true);
+            sea.QVParamsList().GetQVByID(1)->ActiveQVMode = qvmControlPointMode;
+            QVERIFY(sea.SaveScenariy(nullptr));
+        }
+        auto entry = std::make_shared<TScenariy>(file);
+        entry->LoadScenariy(false);
+        TSession s;
+        s.log.clear();
+        s.core->UpdateScenariyListEvent({{QStringLiteral("Sea"), entry}});
+        QCOMPARE(s.log.filter(QStringLiteral("tv TVOut")),
+                 (QStringList{R"(tv TVOutGameInfo {"scenariy_name":"Sea","command_blue_name":"Sharks"})",
+                              R"(tv TVOutAddQVDop {"dop_info":{"dop_id":1,"dop_type":2},"qv_type":1})"}));
+        QVERIFY(QFile::remove(file));
     }
 
     void scenarioWithoutTeamsPlacesNobody()

@@ -86,14 +86,19 @@ struct TDeviceOptions
     QCommandLineOption StationHolds{"station-holds",
                                     "The hold times R,B,Y,G game stations report when started (default 0,0,0,0).",
                                     "LIST", "0,0,0,0"};
-    QCommandLineOption Hits{"hits", "Scenario: the first N connected kits report hits at R per second in all.",
-                            "N:R"};
+    QCommandLineOption Hits{"hits",
+                            "Scenario: the first N connected kits, once started, report hits at R per second in "
+                            "all, each taking D lives (default 10); a kit at 0 lives is out until its respawn.",
+                            "N:R[:D]"};
+    QCommandLineOption Respawn{"respawn", "A kit hit out of play respawns after MS milliseconds; 0 never "
+                                          "(default 2000).",
+                               "MS", "2000"};
 
     void Add(QCommandLineParser &AParser)
     {
         AParser.addOptions(
             {Kits, KitType, ControlPoints, MultiFunction, GameStations, Tcp, SerialBase, DiscoveryPort, UdpPort,
-             TcpPort, Ping, Script, StationMode, StationHolds, Hits});
+             TcpPort, Ping, Script, StationMode, StationHolds, Hits, Respawn});
     }
 
     bool Wanted(const QCommandLineParser &AParser) const
@@ -173,14 +178,20 @@ struct TDeviceOptions
             if (!TSimulator::ParseScript(QString::fromUtf8(file.readAll()), script, error))
                 Fail(QStringLiteral("%1: %2").arg(file.fileName(), error));
         }
-        int hitKits = 0, hitRate = 0;
+        int hitKits = 0, hitRate = 0, hitDamage = 10;
         if (AParser.isSet(Hits)) {
             const QStringList parts = AParser.value(Hits).split(QLatin1Char(':'));
             hitKits = parts.value(0).toInt();
             hitRate = parts.value(1).toInt();
-            if (parts.size() != 2 || hitKits < 2 || hitRate < 1)
-                Fail(QStringLiteral("--hits wants N:R with N of at least 2 and R of at least 1"));
+            if (parts.size() == 3)
+                hitDamage = parts[2].toInt();
+            if (parts.size() < 2 || parts.size() > 3 || hitKits < 2 || hitRate < 1 || hitDamage < 1)
+                Fail(QStringLiteral("--hits wants N:R[:D] with N of at least 2, R and D of at least 1"));
         }
+        bool respawnOk = false;
+        config.RespawnMs = AParser.value(Respawn).toInt(&respawnOk);
+        if (!respawnOk || config.RespawnMs < 0)
+            Fail(QStringLiteral("--respawn wants milliseconds"));
 
         auto *sim = new TSimulator(config, AOwner);
         const bool quiet = AParser.isSet(ACommon.Quiet);
@@ -188,11 +199,11 @@ struct TDeviceOptions
             if (!quiet)
                 Print(ALine);
         };
-        QObject::connect(sim, &TSimulator::Started, sim, [sim, script, hitKits, hitRate] {
+        QObject::connect(sim, &TSimulator::Started, sim, [sim, script, hitKits, hitRate, hitDamage] {
             Print(QStringLiteral("devsim: %1 devices started").arg(sim->Devices().size()));
             sim->RunScript(script);
             if (hitKits > 0)
-                sim->RunHits(hitKits, hitRate);
+                sim->RunHits(hitKits, hitRate, hitDamage);
         });
         sim->Start();
         return sim;

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tlx {
 
 namespace {
@@ -21,6 +23,7 @@ constexpr uint32_t cPauseGameCmd = 10;
 constexpr uint32_t cGetSettingsCmd = 20;
 constexpr uint32_t cSetPlayTimeCmd = 28;
 constexpr uint32_t cStatFromKitReport = 2;
+constexpr uint32_t cStatByIdReport = 6;
 constexpr uint32_t cSettingsReport = 3;
 constexpr uint32_t cTimeHoldByTeamReport = 55;
 constexpr uint32_t cGameStatusDevReport = 58;
@@ -204,8 +207,12 @@ void TSimDevice::KitAnswer(uint32_t ACmdId, const IMessage &AMsg)
 {
     switch (ACmdId) {
     case cSettingsToKitCmd:
-        if (auto settings = std::dynamic_pointer_cast<TSettingsTulex25Message>(AMsg))
+        if (auto settings = std::dynamic_pointer_cast<TSettingsTulex25Message>(AMsg)) {
             FKitSettings = settings;
+            // Between games the kit takes the new lives at once.
+            if (FKitGameStatus == 0)
+                KitNewGame();
+        }
         break;
     case cSetPlayTimeCmd:
         if (auto time = std::dynamic_pointer_cast<TSetPlayTimeMessage>(AMsg))
@@ -213,8 +220,10 @@ void TSimDevice::KitAnswer(uint32_t ACmdId, const IMessage &AMsg)
         break;
     case cStartGameCmd:
         // A start without a game number resumes the game under way.
-        if (auto start = std::dynamic_pointer_cast<TStartGameMessage>(AMsg); start && start->GetGameId() != 0)
+        if (auto start = std::dynamic_pointer_cast<TStartGameMessage>(AMsg); start && start->GetGameId() != 0) {
             FKitGameId = start->GetGameId();
+            KitNewGame();
+        }
         FKitGameStatus = 1;
         SendKitReport();
         break;
@@ -311,12 +320,69 @@ void TSimDevice::KitFileSystem(uint32_t ACmdId, const IMessage &AMsg)
     }
 }
 
-void TSimDevice::SendKitReport()
+void TSimDevice::KitNewGame()
+{
+    FKitHealth = FKitSettings && FKitSettings->GetDefaultHealth() > 0 ? int(FKitSettings->GetDefaultHealth()) : 100;
+    FKitDeaths = 0;
+    FKitRespawns = 0;
+    FKitHitsBy.clear();
+}
+
+bool TSimDevice::KitTakeHit(int AShooter, int ADamage)
+{
+    if (FConfig.Kind != TSimKind::Kit || FKitGameStatus != 1 || FKitHealth <= 0 || ADamage <= 0)
+        return false;
+    // What a kit tells of its shooters are running totals.
+    THitTotals &by = FKitHitsBy[AShooter];
+    by.Damage += ADamage;
+    ++by.Shots;
+    FKitHealth = std::max(0, FKitHealth - ADamage);
+    if (FKitHealth == 0) {
+        ++by.Kills;
+        ++FKitDeaths;
+    }
+    IStatByIdMessage hit = NewStatByIdMessage();
+    hit->SetId(AShooter);
+    hit->SetDamage(by.Damage);
+    hit->SetShotsNumber(by.Shots);
+    hit->SetKills(by.Kills);
+    Send(cStatByIdReport, hit);
+    SendKitReport(AShooter);
+    if (FKitHealth == 0) {
+        Line(QStringLiteral("out of play, hit by kit %1").arg(AShooter));
+        KitRespawnLater();
+    }
+    return true;
+}
+
+void TSimDevice::KitRespawnLater()
+{
+    if (FConfig.RespawnMs <= 0)
+        return;
+    QTimer::singleShot(FConfig.RespawnMs, this, [this, game = FKitGameId] {
+        if (game != FKitGameId || FKitHealth > 0 || FKitGameStatus == 0)
+            return;
+        // A paused kit comes back once the game goes on.
+        if (FKitGameStatus != 1) {
+            KitRespawnLater();
+            return;
+        }
+        FKitHealth = FKitSettings && FKitSettings->GetDefaultHealth() > 0 ? int(FKitSettings->GetDefaultHealth()) : 100;
+        ++FKitRespawns;
+        Line(QStringLiteral("respawned"));
+        SendKitReport();
+    });
+}
+
+void TSimDevice::SendKitReport(int ALastShooter)
 {
     IStatFromKitMessage report = NewStatFromKitMessage();
     report->SetGameId(FKitGameId);
     report->SetGameStatus(FKitGameStatus);
-    report->SetCurrentHealth(FKitSettings ? FKitSettings->GetDefaultHealth() : 100);
+    report->SetCurrentHealth(FKitHealth);
+    report->SetKills(FKitDeaths);
+    report->SetRespawns(FKitRespawns);
+    report->SetLastKillTagerId(ALastShooter);
     report->SetTeamColor(KitTeamColor());
     report->SetSerialNumber(FConfig.SerialNumber);
     Send(cStatFromKitReport, report);

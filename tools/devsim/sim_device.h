@@ -39,6 +39,8 @@ struct TSimDeviceConfig
     // (red, blue, yellow, green).
     int StationMode = 1;
     QList<int> StationHoldTimes = {0, 0, 0, 0};
+    // A kit hit out of play is back with full lives after this (0: never).
+    int RespawnMs = 2000;
 };
 
 class TSimDevice : public QObject
@@ -89,6 +91,16 @@ public:
     int KitPlayTime() const { return FKitPlayTime; }
     quint32 KitGameId() const { return FKitGameId; }
     int KitGameStatus() const { return FKitGameStatus; }
+    // A kit's lives (its settings' default health at each new game, 100
+    // without settings), how often it was hit out of play and came back.
+    int KitHealth() const { return FKitHealth; }
+    int KitDeaths() const { return FKitDeaths; }
+    int KitRespawns() const { return FKitRespawns; }
+    // A hit by kit AShooter on a kit that plays and has lives left: the
+    // running totals of that shooter go out (StatById), then the kit's
+    // report with its lives and the shooter. At 0 lives it is out of play
+    // until its respawn. False when the kit does not play or is out.
+    bool KitTakeHit(int AShooter, int ADamage);
     // "StartGame(3) x1, StopGame(4) x2": what the program sent, by command.
     QString ReceivedSummary() const;
 
@@ -108,7 +120,9 @@ private:
     // A kit's and a game station's answers, as the devices give them.
     void KitAnswer(uint32_t ACmdId, const IMessage &AMsg);
     void StationAnswer(uint32_t ACmdId);
-    void SendKitReport();
+    void SendKitReport(int ALastShooter = 0);
+    void KitNewGame();
+    void KitRespawnLater();
     void KitFileSystem(uint32_t ACmdId, const IMessage &AMsg);
 
     TSimDeviceConfig FConfig;
@@ -120,6 +134,14 @@ private:
     int FKitPlayTime = 0;
     quint32 FKitGameId = 0;
     int FKitGameStatus = 0;
+    int FKitHealth = 100;
+    int FKitDeaths = 0;
+    int FKitRespawns = 0;
+    struct THitTotals
+    {
+        int Damage = 0, Shots = 0, Kills = 0;
+    };
+    QHash<int, THitTotals> FKitHitsBy;
     std::shared_ptr<IDispatcher> FDispatcher;
     IProtoConnection FConnection;
     QTcpSocket *FSocket = nullptr;

@@ -7,8 +7,6 @@ namespace tlx {
 
 namespace {
 
-constexpr uint32_t cStatByIdCmd = 6;
-
 struct TKindInfo
 {
     TSimKind Kind;
@@ -46,21 +44,33 @@ TSimulator::TSimulator(const TSimFleetConfig &AConfig, QObject *AParent)
         StartDevices();
     });
     connect(&FHitTimer, &QTimer::timeout, this, [this] {
-        QList<TSimDevice *> kits;
+        // Of the first connected kits, those started shoot at each other;
+        // one out of play neither shoots nor is hit until its respawn.
+        QList<TSimDevice *> kits, playing;
         for (TSimDevice *d : std::as_const(FDevices))
             if (d->Config().Kind == TSimKind::Kit && d->IsConnected() && kits.size() < FHitKits)
                 kits << d;
-        if (kits.size() < 2)
+        for (TSimDevice *d : std::as_const(kits))
+            if (d->KitGameStatus() == 1)
+                playing << d;
+        if (playing.size() < 2)
             return;
-        TSimDevice *victim = kits[FHitNext++ % kits.size()];
-        TSimDevice *shooter = kits[QRandomGenerator::global()->bounded(int(kits.size()))];
-        if (shooter == victim)
-            shooter = kits[(kits.indexOf(victim) + 1) % kits.size()];
-        IStatByIdMessage hit = NewStatByIdMessage();
-        hit->SetId(shooter->Config().Number);
-        hit->SetDamage(10);
-        hit->SetShotsNumber(1);
-        victim->Send(cStatByIdCmd, hit);
+        TSimDevice *victim = nullptr;
+        for (int i = 0; i < playing.size() && !victim; ++i) {
+            TSimDevice *d = playing[FHitNext++ % playing.size()];
+            if (d->KitHealth() > 0)
+                victim = d;
+        }
+        if (!victim)
+            return;
+        QList<TSimDevice *> shooters;
+        for (TSimDevice *d : std::as_const(playing))
+            if (d != victim && d->KitHealth() > 0)
+                shooters << d;
+        if (shooters.isEmpty())
+            return;
+        TSimDevice *shooter = shooters[QRandomGenerator::global()->bounded(int(shooters.size()))];
+        victim->KitTakeHit(shooter->Config().Number, FHitDamage);
     });
 }
 
@@ -169,6 +179,7 @@ void TSimulator::StartDevices()
             c.Time = FConfig.Time;
             c.StationMode = FConfig.StationMode;
             c.StationHoldTimes = FConfig.StationHoldTimes;
+            c.RespawnMs = FConfig.RespawnMs;
             auto *device = new TSimDevice(c);
             device->OnLine = [this](const QString &ALine) { Line(ALine); };
             FDevices << device;
@@ -234,9 +245,10 @@ void TSimulator::RunScript(const QList<TSimScriptLine> &ALines)
         });
 }
 
-void TSimulator::RunHits(int AKits, int ARatePerSecond)
+void TSimulator::RunHits(int AKits, int ARatePerSecond, int ADamage)
 {
     FHitKits = AKits;
+    FHitDamage = ADamage;
     FHitTimer.setInterval(std::max(1, 1000 / std::max(1, ARatePerSecond)));
     FHitTimer.start();
 }

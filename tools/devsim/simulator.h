@@ -36,6 +36,8 @@ struct TSimFleetConfig
     // What the game stations answer to their start.
     int StationMode = 1;
     QList<int> StationHoldTimes = {0, 0, 0, 0};
+    // A kit hit out of play respawns after this (0: never).
+    int RespawnMs = 2000;
 };
 
 // One line of a script: at AtMs after the start, the selected devices send
@@ -79,9 +81,11 @@ public:
 
     // Plays the script from now on.
     void RunScript(const QList<TSimScriptLine> &ALines);
-    // The first AKits connected kits report hits (StatById) at ARatePerSecond
-    // in all, each naming another of them as the shooter.
-    void RunHits(int AKits, int ARatePerSecond);
+    // The first AKits connected kits, once started, report hits at
+    // ARatePerSecond in all, each of ADamage and naming another started
+    // one of them as the shooter (TSimDevice::KitTakeHit): lives fall,
+    // reach 0 and come back after the respawn time.
+    void RunHits(int AKits, int ARatePerSecond, int ADamage = 10);
 
     std::function<void(const QString &ALine)> OnLine;
 
@@ -98,6 +102,7 @@ private:
     QTimer FHitTimer;
     int FHitNext = 0;
     int FHitKits = 0;
+    int FHitDamage = 10;
 };
 
 } // namespace tlx

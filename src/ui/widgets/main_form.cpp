@@ -679,6 +679,7 @@ bool TMainForm::Initialize()
     FillAccessSettings();
 
     // 19.-20. Chart titles, debug controls.
+    PrepareDebugMode();
 
     // 21. The game state: the session core's, made with the rosters (26).
 
@@ -1349,9 +1350,12 @@ void TMainForm::BtnCameraChangeClick()
 
 void TMainForm::CbxShowLastGameStatClick()
 {
-    ITvOutShowLastStatisticMessage msg = NewTvOutShowLastStatisticMessage();
-    msg->SetShowing(cbxShowLastGameStat->Checked());
-    SendToAllTVOut([&](TTvoutBroadcastGroup &AAll) { AAll.SendTvOutShowLastStatistic(msg); });
+    // The core keeps the flag: a client that joins later gets it with the
+    // full state.
+    if (!FCore)
+        return;
+    FCore->SetShowLastGameStat(cbxShowLastGameStat->Checked());
+    FCore->SendTVOutShowLastStatistic();
 }
 
 void TMainForm::ActScenariyEditorUpdate()
@@ -1866,16 +1870,6 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     CbxAllStatisticCollection = new QCheckBox(lang->Cbx_AllStatisticCollection, controls);
     CbxAllStatisticCollection->setObjectName(QStringLiteral("CbxAllStatisticCollection"));
     c->addWidget(CbxAllStatisticCollection);
-    // Whether the TV output shows the last game's statistics.
-    auto *showLast = new QCheckBox(QStringLiteral("CbxShowLastGameStat"), controls);
-    showLast->setObjectName(QStringLiteral("CbxShowLastGameStat"));
-    c->addWidget(showLast);
-    connect(showLast, &QCheckBox::clicked, this, [this](bool AChecked) {
-        if (!FCore)
-            return;
-        FCore->SetShowLastGameStat(AChecked);
-        FCore->SendTVOutShowLastStatistic();
-    });
     c->addStretch(1);
     if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage)) {
         splitter->insertWidget(0, controls);
@@ -2131,6 +2125,7 @@ void TMainForm::BuildTVOutPanel(QWidget *ATab)
     CbxTVOutShowTimer =
         static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("Показать часы"), box), "CbxTVOutShowTimer"));
     auto *delayLabel = new QLabel(QStringLiteral("Задержка отображения игроков и доп устройств, сек"), box);
+    delayLabel->setObjectName(QStringLiteral("lblCorrectTimeChanegPlayerBlock"));
     SpCorrectTimeChanegPlayerBlock =
         static_cast<QSpinBox *>(named(new QSpinBox(box), "SpCorrectTimeChanegPlayerBlock"));
     SpCorrectTimeChanegPlayerBlock->setRange(0, 10);
@@ -2167,6 +2162,13 @@ void TMainForm::BuildTVOutPanel(QWidget *ATab)
     });
     connect(SpCorrectTimeChanegPlayerBlock, &QSpinBox::valueChanged, this,
             [](int AValue) { GetProfileSettingManager()->Settvout_TimeChanegPlayerBlock(AValue); });
+}
+
+// The tester and the client count are tools of the developer's build.
+void TMainForm::PrepareDebugMode()
+{
+    BtnTVOutTester->hide();
+    lblActiveClient->hide();
 }
 
 void TMainForm::ActTVOutConnectExecute() { TVOUTActive(true); }

@@ -211,6 +211,8 @@ public:
     // The first IPv4 address of an interface that is up, not loopback.
     static QString GetLocalIPAddress();
     void TVOUTActive(bool AValue);
+    // Hides BtnTVOutTester and lblActiveClient.
+    void PrepareDebugMode();
 
     // Reports: the general report of either store and the personal report
     // of the current game's players. Until the statistics pages come, three

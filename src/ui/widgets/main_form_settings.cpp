@@ -602,6 +602,10 @@ void TMainForm::TranslateSettingsPages()
         CbxTVOUTAutoConnect->setText(lang->Config_TVOUT_AutoConnect);
     if (CbxTVOutShowTimer)
         CbxTVOutShowTimer->setText(lang->Config_TVOUT_TimerShow);
+    if (auto *panel = findChild<QGroupBox *>(QStringLiteral("pnlTVOutServer")))
+        panel->setTitle(lang->Config_TVOUT_Caption);
+    if (auto *delay = findChild<QLabel *>(QStringLiteral("lblCorrectTimeChanegPlayerBlock")))
+        delay->setText(lang->Config_TVOUT_TimeChangePlayers);
     if (FTLXFiscalStatisticListBox)
         FTLXFiscalStatisticListBox->TranslateLang();
     // The fiscal header's text follows the access rights.

@@ -13,6 +13,7 @@
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/modal_answer.h"
 #include "protocol/tvout_manager.h"
+#include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/main_form.h"
 
 #include <QTcpServer>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QSpinBox>
 #include <QPushButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -182,6 +184,48 @@ private slots:
         GetLogFile()->Flush();
         QVERIFY(tlx::testing::LogLines(GetLogFile()->FileName())
                     .contains(QStringLiteral("ERROR: TV output: server_port %1 is not a port (1..65535)").arg(port)));
+    }
+
+    // The check box of the scenario page sets the flag the full state
+    // carries: a client that joins after the click gets it too.
+    void showLastFlagReachesLaterClients()
+    {
+        const uint16_t port = FreeLocalPort();
+        QVERIFY(port != 0);
+        GetProfileSettingManager()->Settvout_auto_connect(true);
+        GetProfileSettingManager()->Settvout_server_port(port);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+        form.show();
+        QVERIFY(form.TVOUTServer()->Active());
+        // The developer's tester and the client count stay hidden.
+        QVERIFY(form.BtnTVOutTester->isHidden());
+        QVERIFY(form.lblActiveClient->isHidden());
+        auto *box = form.findChild<TAdaptorCheckBoxControl *>(QStringLiteral("cbxShowLastGameStat"));
+        QVERIFY(box);
+        const TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+        QCOMPARE(box->Caption(), lang->ScenariyGame_TVout_LastGame);
+        QCOMPARE(form.findChild<QGroupBox *>(QStringLiteral("pnlTVOutServer"))->title(), lang->Config_TVOUT_Caption);
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblCorrectTimeChanegPlayerBlock"))->text(),
+                 lang->Config_TVOUT_TimeChangePlayers);
+
+        QStringList first, second;
+        TTvOutClient one({51, "devsim TV", 1, 0, 0}, 1000);
+        one.OnLine = [&](const QString &ALine) { first << ALine; };
+        one.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(form.TVOUTServer()->ClientBySerialNumber(51));
+        QTRY_VERIFY(first.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {}")));
+        first.clear();
+        QTest::mouseClick(box->CaptionLabel(), Qt::LeftButton);
+        QVERIFY(box->Checked());
+        QTRY_VERIFY(first.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {\"showing\":true}")));
+
+        TTvOutClient two({52, "devsim TV", 1, 0, 0}, 1000);
+        two.OnLine = [&](const QString &ALine) { second << ALine; };
+        two.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(second.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {\"showing\":true}")));
+        QVERIFY(!second.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {}")));
     }
 
     void noAutoConnectStaysIdle()

@@ -1,23 +1,29 @@
 // A whole game through the real start-up: RunProgram with its hooks, the
-// device server on chosen ports of 127.0.0.1, devsim processes as four kits,
-// a game station in control-point mode and a TV-output application, the
-// window on an X server of its own (Xvfb) clicked with QTest. A one-minute
-// game on a short game second ends by time.
+// device server on chosen ports of 127.0.0.1, devsim processes as four kits
+// that hit each other once started, a game station in control-point mode
+// and two TV-output applications, the second joining mid-game; the window
+// on an X server of its own (Xvfb) clicked with QTest. A two-minute game on
+// a short game second ends by time.
 
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/sprite_btn.h"
+#include "game/additional_device_params.h"
 #include "game/control_statistic_box.h"
+#include "game/widgets/control_statistic_box.h"
 #include "game/qv_adaptor.h"
 #include "game/scenariy_manager.h"
 #include "protocol/manager_proto_server.h"
 #include "support_shell.h"
+#include "ui/widgets/command_header_panel.h"
 #include "ui/widgets/main_block.h"
 #include "ui/widgets/main_form.h"
 #include "ui/widgets/player_table_control.h"
 
+#include <QLabel>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +53,22 @@ void ClickButton(QWidget *AButton)
     QTest::mouseClick(AButton, Qt::LeftButton, {}, AButton->rect().center());
 }
 
+// The lines of a TV client's output that name a command ("recv
+// TVOutTimer(3) ..."), without the "tvout: " prefix.
+QStringList TvLines(const QStringList &AOut, const QString &ACommand = QString())
+{
+    QStringList out;
+    for (const QString &line : AOut)
+        if (line.startsWith(QStringLiteral("tvout: recv ")) && (ACommand.isEmpty() || line.contains(ACommand)))
+            out << line.mid(7);
+    return out;
+}
+
+int HeaderScore(TTLXPlayerTableControlManager *ARosters, TTLXCommandType ATeam)
+{
+    return ARosters->CommandTable(ATeam)->HeaderControl()->lblCommandScore->text().toInt();
+}
+
 } // namespace
 
 class TestProgramGame : public QObject
@@ -67,11 +89,14 @@ private slots:
             QDir().mkpath(TScenariyManager::GetScenariyDirectoryPath());
             TScenariy attack(TScenariyManager::PrepareScenaroyFileName(QStringLiteral("Attack")));
             attack.SetScenariyName(QStringLiteral("Attack"));
-            attack.SetScenariyTime(1);
+            attack.SetScenariyTime(2);
             attack.SetCommandActive(CtRed, true);
             attack.SetCommandActive(CtBlue, true);
             attack.SetScenariyQVActive(true);
             attack.SetScenariyQVActive(1, true);
+            TQVParams *station = attack.QVParamsList().GetQVByID(1);
+            QVERIFY(station);
+            station->ActiveQVMode = qvmControlPointMode;
             QVERIFY(attack.SaveScenariy(nullptr));
         }
         // The 5 s countdown of the shipped sounds.
@@ -84,13 +109,22 @@ private slots:
         QVERIFY(GetProfileSettingManager()->SaveSetting());
         FreeSettingManagers();
 
-        QStringList devsimOut;
+        // The devices' output, the first and the second TV client's: whole
+        // lines only.
+        QStringList devsimOut, tvOut, tv2Out;
         QList<QProcess *> devsim;
-        const auto startDevsim = [&](const QStringList &AArgs) {
+        const auto startDevsim = [&](const QStringList &AArgs, QStringList *AOut = nullptr) {
+            QStringList *out = AOut ? AOut : &devsimOut;
             auto *p = new QProcess(this);
             p->setProcessChannelMode(QProcess::MergedChannels);
-            connect(p, &QProcess::readyRead, p, [p, &devsimOut] {
-                devsimOut += QString::fromUtf8(p->readAll()).split(u'\n', Qt::SkipEmptyParts);
+            auto rest = std::make_shared<QByteArray>();
+            connect(p, &QProcess::readyRead, p, [p, out, rest] {
+                *rest += p->readAll();
+                const qsizetype end = rest->lastIndexOf('\n');
+                if (end < 0)
+                    return;
+                *out += QString::fromUtf8(rest->left(end)).split(u'\n', Qt::SkipEmptyParts);
+                rest->remove(0, end + 1);
             });
             p->start(DevsimPath(), AArgs);
             devsim << p;
@@ -113,16 +147,21 @@ private slots:
             // Runs inside the window's modal loop, once it is up.
             QTimer::singleShot(0, AForm, [&] {
                 driven = true;
+                // A failed check leaves the lambda: the window still closes,
+                // so the program returns.
+                const auto close = qScopeGuard([&] { window->EndSessionClose(); });
                 TManagerProtoServer *s = GetManagerProtoServer();
                 const QString udp = QString::number(s->UDPDataPort());
                 const QString tcp = QString::number(s->TCPDataPort());
+                // Once started, the kits hit each other 20 times a second,
+                // 5 of their 20 lives a hit, and are back 0.4 s after
+                // falling to 0.
                 QVERIFY(startDevsim({"--server", "127.0.0.1", "--udp-port", udp, "--tcp-port", tcp, "--kits", "1-4",
-                                     "--game-stations", "1", "--station-holds", "0,40,0,0", "--ping", "0"}));
-                QVERIFY(startDevsim({"--tvout", QString::number(tvPort), "--tvout-serial", "9"}));
+                                     "--game-stations", "1", "--station-holds", "0,40,0,0", "--ping", "0", "--hits",
+                                     "4:20:5", "--respawn", "400"}));
+                QVERIFY(startDevsim({"--tvout", QString::number(tvPort), "--tvout-serial", "9"}, &tvOut));
                 QTRY_COMPARE_WITH_TIMEOUT(s->AllClients().Count(), 5, 15000);
-                QTRY_VERIFY_WITH_TIMEOUT(devsimOut.join(u'\n').contains(QStringLiteral("recv TVOutStatisticView")) ||
-                                             window->TVOUTServer(),
-                                         5000);
+                QTRY_VERIFY_WITH_TIMEOUT(window->TVOUTServer()->ClientBySerialNumber(9), 15000);
 
                 // Two players a team, through the rosters.
                 TTLXPlayerTableControlManager *rosters = window->PlayerTableControlManager();
@@ -145,6 +184,45 @@ private slots:
                 QTRY_COMPARE_WITH_TIMEOUT(window->Core()->State(), TGameState::Running, 15000);
                 QTest::qWait(1000);
                 window->grab().save(QStringLiteral(TLX_BINARY_DIR "/program_game.png"));
+
+                // The hits reach the rosters' headers and the current-game
+                // view, and the next seconds show new totals.
+                QTRY_VERIFY_WITH_TIMEOUT(HeaderScore(rosters, CtRed) > 0 && HeaderScore(rosters, CtBlue) > 0, 10000);
+                const auto headers = [rosters] { return HeaderScore(rosters, CtRed) + HeaderScore(rosters, CtBlue); };
+                const int headersBefore = headers();
+                QTRY_VERIFY_WITH_TIMEOUT(headers() != headersBefore, 10000);
+                TTLXStatisticBoxView *view = window->CurrGameStatisticView();
+                const auto viewScores = [view] {
+                    int sum = 0;
+                    for (int id = 1; id <= 4; ++id)
+                        sum += view->CellText(id, ColState).toInt();
+                    return sum;
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(viewScores() > 0, 10000);
+                const int viewBefore = viewScores();
+                QTRY_VERIFY_WITH_TIMEOUT(viewScores() != viewBefore, 10000);
+                // A second TV client, mid-game: the whole state first.
+                QVERIFY(startDevsim({"--tvout", QString::number(tvPort), "--tvout-serial", "10"}, &tv2Out));
+                QTRY_VERIFY_WITH_TIMEOUT(TvLines(tv2Out, QStringLiteral("TVOutCommandStatistic(11)")).size() >= 2,
+                                         10000);
+                QTRY_VERIFY_WITH_TIMEOUT(TvLines(tv2Out, QStringLiteral("TVOutPlayerStatistic(9)")).size() >= 6,
+                                         10000);
+                // For the record: the rosters with their headers, then the
+                // current game's view.
+                const auto showPageOf = [window](QWidget *AWidget) {
+                    while (AWidget && AWidget->parentWidget() != window->pgcGeneralCenterControl)
+                        AWidget = AWidget->parentWidget();
+                    if (AWidget)
+                        window->pgcGeneralCenterControl->setCurrentWidget(AWidget);
+                };
+                QWidget *gamesPage = window->pgcGeneralCenterControl->currentWidget();
+                showPageOf(rosters);
+                QTest::qWait(100);
+                window->grab().save(QStringLiteral(TLX_BINARY_DIR "/program_game_rosters.png"));
+                showPageOf(view);
+                QTest::qWait(100);
+                window->grab().save(QStringLiteral(TLX_BINARY_DIR "/program_game_view.png"));
+                window->pgcGeneralCenterControl->setCurrentWidget(gamesPage);
                 // Pause and resume: the game station answers each start with
                 // its mode and hold times.
                 ClickButton(window->SpriteButton9);
@@ -162,8 +240,17 @@ private slots:
                 QVERIFY2(testing::EventTexts(window->GameEventList())
                              .contains(GetManagerLanguage()->ActiveLang()->Event_Text_POBEDA_COMMAND_BLUE),
                          qPrintable(testing::EventTexts(window->GameEventList()).join(u'\n')));
+                // The station's cup stands in the winner's header.
+                QTRY_COMPARE_WITH_TIMEOUT(rosters->CommandTable(CtBlue)->HeaderControl()->lblWinCommand->text(),
+                                          QStringLiteral("1"), 10000);
+                QCOMPARE(rosters->CommandTable(CtRed)->HeaderControl()->lblWinCommand->text(), QStringLiteral("0"));
+                showPageOf(rosters);
+                QTest::qWait(100);
+                window->grab().save(QStringLiteral(TLX_BINARY_DIR "/program_game_end.png"));
+                QTRY_VERIFY_WITH_TIMEOUT(!TvLines(tvOut, QStringLiteral("TVOutStatisticView(13)")).isEmpty()
+                                             && !TvLines(tv2Out, QStringLiteral("TVOutStatisticView(13)")).isEmpty(),
+                                         10000);
                 QTest::qWait(500);
-                window->EndSessionClose();
             });
         };
         const int rc = RunProgram(hooks);
@@ -175,7 +262,15 @@ private slots:
             p->terminate();
             QVERIFY(p->waitForFinished(5000));
         }
-        const QString out = devsimOut.join(u'\n');
+        const QString out = (devsimOut + tvOut).join(u'\n');
+        {
+            // Kept for the record of the run.
+            QFile record(QStringLiteral(TLX_BINARY_DIR "/program_game_tvout.txt"));
+            if (record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                record.write(("# first client\n" + TvLines(tvOut).join(u'\n') + "\n# second client\n"
+                              + TvLines(tv2Out).join(u'\n') + u'\n')
+                                 .toUtf8());
+        }
         for (int id = 1; id <= 4; ++id) {
             const QStringList summary = devsimOut.filter(QStringLiteral("kit %1 received:").arg(id));
             QVERIFY2(summary.size() == 1, qPrintable(out));
@@ -188,6 +283,51 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("recv TVOutStateGame(2) {\"current_state_game\":4}")), qPrintable(out));
         QVERIFY(out.contains(QStringLiteral("recv TVOutTimer(3) {\"current_second\":30}")));
         QVERIFY(out.contains(QStringLiteral("recv TVOutStateGame(2) {\"current_state_game\":2}")));
+
+        // Every second the changed statistics and places of players and
+        // teams; the kits' deaths and respawns.
+        const QStringList tv = TvLines(tvOut);
+        const QString tvText = tv.join(u'\n');
+        for (const char *command : {"TVOutPlayerStatistic(9)", "TVOutCommandStatistic(11)", "TVOutPlayerPlace(24)",
+                                    "TVOutCommandPlace(23)", "TVOutTimer(3)"})
+            QVERIFY2(TvLines(tvOut, QLatin1String(command)).size() >= 2, command);
+        QVERIFY2(tvText.contains(QStringLiteral("\"deaths\":1")), qPrintable(tvText.left(4000)));
+        QVERIFY(tvText.contains(QStringLiteral("\"respawns\":1")));
+        bool deathThenRespawn = false;
+        for (int id = 1; id <= 4 && !deathThenRespawn; ++id) {
+            const qsizetype death = tv.indexOf(
+                QStringLiteral("recv TVOutChangePlayerState(8) {\"player_id\":%1,\"player_state\":2}").arg(id));
+            deathThenRespawn =
+                death >= 0
+                && tv.indexOf(QStringLiteral("recv TVOutChangePlayerState(8) {\"player_id\":%1,\"player_state\":1}")
+                                  .arg(id),
+                              death)
+                       > death;
+        }
+        QVERIFY2(deathThenRespawn, qPrintable(TvLines(tvOut, QStringLiteral("ChangePlayerState")).join(u'\n')));
+        // The end: stop, then the table view.
+        const qsizetype stop = tv.lastIndexOf(QStringLiteral("recv TVOutStateGame(2) {\"current_state_game\":2}"));
+        QVERIFY(stop >= 0);
+        QVERIFY(tv.indexOf(QStringLiteral("recv TVOutStatisticView(13) {\"statistic_view\":2}"), stop) > stop);
+
+        // The second client: the whole state once, then only what changes.
+        const QStringList tv2 = TvLines(tv2Out);
+        QVERIFY2(TvLines(tv2Out, QStringLiteral("TVOutSettings(12)")).size() == 1, qPrintable(tv2.join(u'\n')));
+        QCOMPARE(TvLines(tv2Out, QStringLiteral("TVOutGameInfo(10)")).size(), 1);
+        QCOMPARE(TvLines(tv2Out, QStringLiteral("TVOutAddPlayer(5)")).size(), 4);
+        // The game station in control-point mode is announced.
+        QCOMPARE(TvLines(tv2Out, QStringLiteral("TVOutAddQVDop(18)")),
+                 QStringList{"recv TVOutAddQVDop(18) {\"dop_info\":{\"dop_id\":1,\"dop_type\":2},\"qv_type\":1}"});
+        qsizetype firstTeams = -1;
+        for (qsizetype i = 0; i < tv2.size() && firstTeams < 0; ++i)
+            if (tv2[i].startsWith(QStringLiteral("recv TVOutCommandStatistic(11)")))
+                firstTeams = i;
+        QVERIFY(firstTeams >= 0);
+        bool changesAfter = false;
+        for (qsizetype i = firstTeams + 1; i < tv2.size(); ++i)
+            changesAfter = changesAfter || tv2[i].startsWith(QStringLiteral("recv TVOutPlayerStatistic(9)"));
+        QVERIFY(changesAfter);
+        QVERIFY(tv2.indexOf(QStringLiteral("recv TVOutStatisticView(13) {\"statistic_view\":2}")) > firstTeams);
     }
 };
 
