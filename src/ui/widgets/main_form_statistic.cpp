@@ -19,6 +19,7 @@
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/player_table_control.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -36,7 +37,10 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tlx {
 
@@ -65,9 +69,18 @@ QChartView *teamChart(const QString &AName, QWidget *AParent)
     auto *series = new QBarSeries(chart);
     series->setObjectName(AName + QStringLiteral("Series"));
     series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    // No axes: the series keeps its own domain.
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
+    // No axes are shown; hidden ones give the bars their scale.
+    auto *x = new QBarCategoryAxis(chart);
+    x->append(QStringLiteral(" "));
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    x->setVisible(false);
+    auto *y = new QValueAxis(chart);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    y->setVisible(false);
     auto *view = new QChartView(chart, AParent);
     view->setObjectName(AName);
     view->setRenderHint(QPainter::Antialiasing);
@@ -96,6 +109,14 @@ void TMainForm::BuildStatisticPages()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pgcGeneralCenterControl->addWidget(tbsStatistic);
 
+    // The page keeps the window's dark look over the tab panes' own.
+    {
+        QPalette pal = tbsStatistic->palette();
+        pal.setColor(QPalette::Window, kChartBackground);
+        pal.setColor(QPalette::WindowText, QColor(211, 211, 211));
+        pal.setColor(QPalette::Base, kChartBackground);
+        tbsStatistic->setPalette(pal);
+    }
     pgctrlAllStatistic = new QTabWidget(tbsStatistic);
     pgctrlAllStatistic->setObjectName(QStringLiteral("pgctrlAllStatistic"));
     pageLayout->addWidget(pgctrlAllStatistic);
@@ -115,6 +136,7 @@ void TMainForm::BuildStatisticPages()
                              const QString &AAchievements, const QString &AButtons) {
         TSide s{};
         s.Tab = plainPanel(ATab, nullptr);
+        s.Tab->setAutoFillBackground(true);
         auto *row = new QHBoxLayout(s.Tab);
         row->setContentsMargins(0, 0, 0, 0);
         s.Inner = new QTabWidget(s.Tab);
@@ -124,6 +146,7 @@ void TMainForm::BuildStatisticPages()
         new QVBoxLayout(s.Players);
         s.Players->layout()->setContentsMargins(0, 0, 0, 0);
         s.Achievements = plainPanel(AAchievements, nullptr);
+        s.Achievements->setAutoFillBackground(true);
         new QVBoxLayout(s.Achievements);
         s.Achievements->layout()->setContentsMargins(0, 0, 0, 0);
         s.Inner->addTab(s.Players, APlayers);
@@ -363,6 +386,17 @@ void TMainForm::RefreshItogovajaStatistik(TTLXStatisticBox *AStatisticBox,
             set->append(team.Score);
             ASeries->append(set);
         }
+    }
+    if (ASeries) {
+        // Room above the highest bar for its value.
+        int low = 0, high = 1;
+        for (QBarSet *set : ASeries->barSets()) {
+            low = std::min(low, int(set->at(0)));
+            high = std::max(high, int(set->at(0)));
+        }
+        for (QAbstractAxis *axis : ASeries->attachedAxes())
+            if (auto *y = qobject_cast<QValueAxis *>(axis))
+                y->setRange(low < 0 ? low * 1.2 : 0, high * 1.2);
     }
     if (AStatisticCategories)
         for (int t = 0; t < StatisticPlayerTypeCount; ++t) {

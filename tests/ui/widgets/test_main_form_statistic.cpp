@@ -30,6 +30,7 @@
 #include <QAccessibleActionInterface>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -299,7 +300,8 @@ private slots:
         QCOMPARE(form.AllGameStatisticCategories()->GetCategories(SptProfessional)->Stat_Category_Name(),
                  QStringLiteral("-"));
         // The charts have no axes and no title.
-        QVERIFY(form.charCurrGameStatistic->chart()->axes().isEmpty());
+        for (QAbstractAxis *axis : form.charCurrGameStatistic->chart()->axes())
+            QVERIFY(!axis->isVisible());
         QVERIFY(form.charAllGameStatistic->chart()->title().isEmpty());
     }
 
