@@ -761,25 +761,9 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
 
 void TMainFormCore::RefreshCurrGameStatistik(bool AReset)
 {
-    if (!D.CurrStatistic)
-        return;
-    if (AReset)
-        D.CurrStatistic->ResetStatistic();
-    struct TRow
-    {
-        int Place, Score, Cups, Bases;
-    };
-    TRow rows[CommandTypeCount] = {};
-    {
-        TStatisticCommandsLocker lock(*D.CurrStatistic);
-        for (int c = CtRed; c <= CtGreen; ++c) {
-            TTLXCommandStatisticParamList &l = D.CurrStatistic->GetCommandStatisticParamList(c);
-            rows[c] = {l.Int(cspPlace), l.Int(cspTotalScore), l.Int(cspKTKelmo_CountWinTeam),
-                       l.Int(cspCountDestroyBase)};
-        }
-    }
-    for (int c = CtRed; c <= CtGreen; ++c)
-        D.Rosters->SetCommandStatistic(TTLXCommandType(c), rows[c].Place, rows[c].Score, rows[c].Cups, rows[c].Bases);
+    // The summary is the window's: rosters, chart and nomination tiles.
+    if (D.View)
+        D.View->RefreshCurrGameStatistik(AReset);
 }
 
 // ------------------------------------------------------------- TV output

@@ -83,6 +83,9 @@ public:
     // The scenario combo: the names in order and the selected line.
     virtual void ShowScenariyList(const QStringList &ANames, int AIndex) = 0;
     virtual void RefreshAllGameStatistik(bool AReset) = 0;
+    // The current game's result summary: team headers, chart and
+    // nominations; AReset also resets the store's values.
+    virtual void RefreshCurrGameStatistik(bool AReset) = 0;
     // The current-game statistics view repaints.
     virtual void InvalidateCurrGameStatistic() = 0;
     // The games page comes to the front (BtnLeftPanel_Games).

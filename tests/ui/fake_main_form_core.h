@@ -64,6 +64,8 @@ public:
         ScenariyIndex = AIndex;
     }
     void RefreshAllGameStatistik(bool) override { ++AllRefreshes; }
+    void RefreshCurrGameStatistik(bool AReset) override { CurrRefreshes << AReset; }
+    QList<bool> CurrRefreshes;
     void InvalidateCurrGameStatistic() override { ++CurrRepaints; }
     void ShowGamesPage() override { ++GamesPageShown; }
 

@@ -214,35 +214,8 @@ void TMainForm::BuildLayout()
     tbsGames = splitter;
 
     // The statistics page: each store on a tab of its own, its table and
-    // its nomination tiles on two inner tabs.
-    auto *statistics = new QTabWidget;
-    statistics->setObjectName(QStringLiteral("pgctrlAllStatistic"));
-    const auto statisticSide = [statistics](const QString &ATab, const QString &ABox, const QString &ACategories,
-                                            QWidget *&ABoxPanel, QWidget *&ACategoriesPanel) {
-        auto *side = new QWidget;
-        side->setObjectName(ATab);
-        auto *sideLayout = new QVBoxLayout(side);
-        sideLayout->setContentsMargins(0, 0, 0, 0);
-        auto *inner = new QTabWidget(side);
-        inner->setObjectName(ATab == u"tbsCurrGameStatistic" ? QStringLiteral("pgctrlCurrGameStatistic")
-                                                             : QStringLiteral("pgctrlAllGameStatistic"));
-        sideLayout->addWidget(inner);
-        ABoxPanel = namedPanel(ABox, inner);
-        ACategoriesPanel = namedPanel(ACategories, inner);
-        inner->addTab(ABoxPanel->parentWidget(), ABox);
-        inner->addTab(ACategoriesPanel->parentWidget(), ACategories);
-        statistics->addTab(side, ATab);
-    };
-    statisticSide(QStringLiteral("tbsCurrGameStatistic"), QStringLiteral("pnlCurrGameStatisticBox"),
-                  QStringLiteral("pnlCurrGameStatisticCategories"), pnlCurrGameStatisticBox,
-                  pnlCurrGameStatisticCategories);
-    statisticSide(QStringLiteral("tbsAllGameStatistic"), QStringLiteral("pnlAllGameStatisticBox"),
-                  QStringLiteral("pnlAllGameStatisticCategories"), pnlAllGameStatisticBox,
-                  pnlAllGameStatisticCategories);
-    tbsStatistic = page(QStringLiteral("tbsStatistic"));
-    tbsStatistic->layout()->addWidget(statistics);
-    // The print buttons stand under the statistics.
-    BuildReportButtons(tbsStatistic);
+    // its achievements on two inner tabs, its buttons beside them.
+    BuildStatisticPages();
 
     // The sounds page.
     tbsSounds = page(QStringLiteral("tbsSounds"));
@@ -392,33 +365,6 @@ void TMainForm::BtnLeftPanel_GamesClick()
     if (Label170)
         Label170->setText(ScenariyLine());
     ShowWorkspacePage(tbsGames);
-}
-
-// The print buttons of the reports, in a row under the statistics.
-void TMainForm::BuildReportButtons(QWidget *AParent)
-{
-    auto *row = new QWidget(AParent);
-    row->setObjectName(QStringLiteral("pnlReportButtons"));
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(4, 4, 4, 0);
-    TCustomLang *lang = GetManagerLanguage()->ActiveLang();
-    auto button = [&](const QString &AName, const QString &AText, auto AClick) {
-        auto *b = new QPushButton(AText, row);
-        b->setObjectName(AName);
-        connect(b, &QPushButton::clicked, this, AClick);
-        rowLayout->addWidget(b);
-        return b;
-    };
-    btnCurrGameStatistic_Print = button(QStringLiteral("btnCurrGameStatistic_Print"),
-                                        lang->Config_tbsCurrGameStatistic,
-                                        [this] { BtnCurrGameStatistic_PrintClick(); });
-    btnAllGameStatistic_Print = button(QStringLiteral("btnAllGameStatistic_Print"), lang->Config_tbsAllGameStatistic,
-                                       [this] { BtnAllGameStatistic_PrintClick(); });
-    btnPrintIndividualStatistic =
-        button(QStringLiteral("btnPrintIndividualStatistic"), lang->IndividReports_PopeUpMenu_PrintIndividualStatistic,
-               [this] { PrintIndividualStatisticEvent(FCurrGameStatisticBox.get()); });
-    rowLayout->addStretch(1);
-    static_cast<QVBoxLayout *>(AParent->layout())->addWidget(row);
 }
 
 TMainForm::~TMainForm()
@@ -582,6 +528,8 @@ bool TMainForm::Initialize()
     FAllGameStatisticView->ShowingColumns({ColOstatokOboim, ColOstatokPatronov, ColOstatokGizney}, false);
     FAllGameStatisticCategories = new TTLXStatisticCategories(pnlAllGameStatisticCategories);
     pnlAllGameStatisticCategories->layout()->addWidget(FAllGameStatisticCategories);
+    // Both views' print requests, the charts (19.) and the rank choice.
+    InitStatisticPages();
 
     // 6. Statistics timers off.
 
@@ -718,6 +666,7 @@ bool TMainForm::Initialize()
     FAllGameStatisticBox->StopCalcStatistic();
     LoadAllGameStatistic();
     FAllGameStatisticBox->StartCalcStatistic();
+    RefreshAllGameStatistik(false);
 
     // 29. The statistics refresh runs from here on; 30. tagger parameter
     // rows.
@@ -818,6 +767,10 @@ void TMainForm::showEvent(QShowEvent *AEvent)
     fChangeIdPage->TranslateLang();
     // 7. The countdown needs sounds.
     CmbBeforeGamePauseMode->setEnabled(sounds->BassInit());
+    // 6. The statistics page shows the current game's players.
+    pgctrlAllStatistic->setCurrentWidget(tbsCurrGameStatistic);
+    pgctrlCurrGameStatistic->setCurrentWidget(AdvCurrTabStatisticPlayers);
+    pgctrlAllGameStatistic->setCurrentWidget(AdvAllTabStatisticPlayers);
     // 5. The access rules of step 8 show the fiscal list where allowed.
     pnlFiscalStatisticBox->hide();
     // 8.
@@ -1029,19 +982,13 @@ void TMainForm::PreparePrintIndividualEvent(TManagerReports *Sender, TReportGene
     TTLXStatisticBox *box = runner ? runner->StatisticBox() : nullptr;
     if (!module || !box)
         return;
-    // The store's players in place order stand for the view's selection.
-    QList<QPair<int, int>> used;
-    {
-        TStatisticPlayersLocker lock(*box);
-        for (int id = 1; id <= StatisticPlayerCount; ++id)
-            if (box->GetPlayerStatisticParam(id, pspUsed).AsBoolean())
-                used.append({box->GetPlayerStatisticParam(id, pspPlace).AsInteger(), id});
-    }
-    std::stable_sort(used.begin(), used.end(),
-                     [](const QPair<int, int> &a, const QPair<int, int> &b) { return a.first < b.first; });
+    // The players selected in the store's view, in row order.
+    TTLXStatisticBoxView *view = box == FCurrGameStatisticBox.get()  ? FCurrGameStatisticView
+                                 : box == FAllGameStatisticBox.get() ? FAllGameStatisticView
+                                                                     : nullptr;
     TIntegerList players;
-    for (const auto &p : used)
-        players.Add(p.second);
+    if (view)
+        view->GetPlayerSelected(players);
     module->SetPlayerList(players);
 }
 
@@ -1502,12 +1449,8 @@ void TMainForm::TranslateLang()
                 }
             }
     };
-    setTab("tbsCurrGameStatistic", lang->Config_tbsCurrGameStatistic);
-    setTab("tbsAllGameStatistic", lang->Config_tbsAllGameStatistic);
-    setTab("pnlCurrGameStatisticBoxBox", lang->Config_F1sTabSheet2);
-    setTab("pnlAllGameStatisticBoxBox", lang->Config_F1sTabSheet2);
-    setTab("pnlCurrGameStatisticCategoriesBox", lang->Config_F1sTabSheet3);
-    setTab("pnlAllGameStatisticCategoriesBox", lang->Config_F1sTabSheet3);
+    // The statistics pages and their nomination tiles.
+    TranslateStatisticPages();
     setTab("tbsSettings_Sistem", lang->Config_F1sTabSheet4);
     setTab("tbsSettings_ChanegID", lang->Config_F1sTabSheet7);
     setTab("tbsSettings_OtheSettings", lang->Config_F1sTabSheet10);
@@ -1516,13 +1459,6 @@ void TMainForm::TranslateLang()
     setTab("tbshtKTKelmoScroll", lang->Config_KTs_TabSheet);
     setTab("tbshtDravikScroll", lang->Config_F1sTabSheet9);
     setTab("tbshtQVScroll", lang->Config_QV_TabSheet);
-    // The print buttons under the statistics.
-    if (btnCurrGameStatistic_Print)
-        btnCurrGameStatistic_Print->setText(lang->Config_tbsCurrGameStatistic);
-    if (btnAllGameStatistic_Print)
-        btnAllGameStatistic_Print->setText(lang->Config_tbsAllGameStatistic);
-    if (btnPrintIndividualStatistic)
-        btnPrintIndividualStatistic->setText(lang->IndividReports_PopeUpMenu_PrintIndividualStatistic);
     // The countdown choices, back to none.
     if (CmbBeforeGamePauseMode) {
         const QSignalBlocker block(CmbBeforeGamePauseMode);
@@ -2026,14 +1962,6 @@ void TMainForm::ShowScenariyList(const QStringList &ANames, int AIndex)
     cmbScenariyList->addItems(ANames);
     cmbScenariyList->setCurrentIndex(AIndex);
     FFillingScenariyList = false;
-}
-
-void TMainForm::RefreshAllGameStatistik(bool)
-{
-    // The all-games view repaints from its store; the chart comes with the
-    // statistics pages.
-    if (FAllGameStatisticBox)
-        FAllGameStatisticBox->RequestChanged();
 }
 
 void TMainForm::InvalidateCurrGameStatistic()

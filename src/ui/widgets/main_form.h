@@ -33,6 +33,9 @@ class QPlainTextEdit;
 class QFrame;
 class QPushButton;
 class QWidget;
+class QRadioButton;
+class QChartView;
+class QBarSeries;
 
 namespace tlx {
 
@@ -215,13 +218,7 @@ public:
     void PrepareDebugMode();
 
     // Reports: the general report of either store and the personal report
-    // of the current game's players. Until the statistics pages come, three
-    // buttons beside the panels start them; the personal report prints
-    // every player of the store in place order, as the view's selection
-    // will.
-    QPushButton *btnCurrGameStatistic_Print = nullptr;
-    QPushButton *btnAllGameStatistic_Print = nullptr;
-    QPushButton *btnPrintIndividualStatistic = nullptr;
+    // of the players selected in a store's view.
     void BtnCurrGameStatistic_PrintClick();
     void BtnAllGameStatistic_PrintClick();
     void PrintIndividualStatisticEvent(TTLXStatisticBox *Sender);
@@ -296,6 +293,76 @@ public:
     bool btnExportFiscalStatisticClick();
     static QString FiscalStatisticManagerFileName();
     // Settings pages, access rights and fiscal page (end).
+
+    // Statistics pages (begin).
+    QTabWidget *pgctrlAllStatistic = nullptr;
+    QTabWidget *pgctrlCurrGameStatistic = nullptr;
+    QTabWidget *pgctrlAllGameStatistic = nullptr;
+    QWidget *tbsCurrGameStatistic = nullptr;
+    QWidget *tbsAllGameStatistic = nullptr;
+    QWidget *AdvCurrTabStatisticPlayers = nullptr;
+    QWidget *AdvAllTabStatisticPlayers = nullptr;
+    QWidget *AdvTabCurrStatisticAll = nullptr;
+    QWidget *AdvTabAllStatisticAll = nullptr;
+    QWidget *Panel50 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel4 = nullptr;
+    QChartView *charCurrGameStatistic = nullptr;
+    QChartView *charAllGameStatistic = nullptr;
+    // The charts' one series each.
+    QBarSeries *CurrGameStatisticSeries() const;
+    QBarSeries *AllGameStatisticSeries() const;
+    TSpriteButton *btnCurrGameStatistic_Print = nullptr;
+    TSpriteButton *btnCurrGameStatistic_Save = nullptr;
+    TSpriteButton *btnCurrGameStatistic_Open = nullptr;
+    TSpriteButton *btnCurrGameStatistic_Excel = nullptr;
+    TSpriteButton *btnAllGameStatistic_Print = nullptr;
+    TSpriteButton *btnAllGameStatistic_Save = nullptr;
+    TSpriteButton *btnAllGameStatistic_Open = nullptr;
+    TSpriteButton *btnAllGameStatistic_Excel = nullptr;
+    TSpriteButton *btnStatisticAllDelete = nullptr;
+    QMenu *pmenuExportToExcel = nullptr;
+    QAction *mitmExcel = nullptr;
+    QAction *mitmOpenOffice = nullptr;
+    QMenu *pmenuExportToExcelAllStat = nullptr;
+    QAction *miExportAllStatToExcel = nullptr;
+    QAction *miExportAllStatToOpenOffice = nullptr;
+    QRadioButton *rbSportType = nullptr;
+    QRadioButton *rbValueType = nullptr;
+    QLabel *lblSportType = nullptr;
+    QLabel *lblrbValueType = nullptr;
+    QLabel *lblDescriptionRankAppropriation = nullptr;
+    QLabel *lblDescriptionRankAppropriationAllStatistic = nullptr;
+    // Hidden: fills the current game's store with sample values.
+    QPushButton *Button1 = nullptr;
+    // Redraws (or, with AReset, resets with the store's values) the team
+    // headers of the rosters (none: left out), the chart series and the
+    // nomination tiles of one store.
+    void RefreshItogovajaStatistik(TTLXStatisticBox *AStatisticBox, TTLXStatisticCategories *AStatisticCategories,
+                                   bool AReset, TTLXPlayerTableControlManager *ARosters, QBarSeries *ASeries);
+    void RefreshCurrGameStatistik(bool AReset) override;
+    void RefreshAllGameStatistik(bool AReset) override;
+    // The file commands; each refusal is shown before any dialog opens.
+    void BtnCurrGameStatistic_SaveClick();
+    void BtnAllGameStatistic_SaveClick();
+    void BtnCurrGameStatistic_OpenClick();
+    void BtnAllGameStatistic_OpenClick();
+    void BtnCurrGameStatistic_ExcelClick();
+    void BtnAllGameStatistic_ExcelClick();
+    void PmenuExportToExcelPopup();
+    void PmenuExportToExcelAllStatPopup();
+    void MitmExcelClick();
+    void MitmOpenOfficeClick();
+    void MiExportAllStatToExcelClick();
+    void MiExportAllStatToOpenOfficeClick();
+    void BtnStatisticAllDeleteClick();
+    void rbSportTypeClick();
+    void rbValueTypeClick();
+    void Button1Click();
+    // The statistics file to save (ASave) or open; the default asks with
+    // the SaveSTS or OpenSTS dialog. Empty: cancelled.
+    std::function<QString(bool ASave, const QString &AFilter, const QString &ADefaultExt)> OnChooseStatisticFile;
+    // Statistics pages (end).
 
     void ApplyAccessMode(TTLXAccessMode AAccessMode);
     void SaveWindowBounds();
@@ -426,7 +493,6 @@ private:
     bool Confirm(const QString &AText) override;
     void ShowScenariyName(const QString &AText) override;
     void ShowScenariyList(const QStringList &ANames, int AIndex) override;
-    void RefreshAllGameStatistik(bool AReset) override;
     // Settings pages, access rights and fiscal page (begin).
     void BuildSettingsPages();
     void TranslateSettingsPages();
@@ -501,8 +567,20 @@ private:
     std::unique_ptr<QMenu> FGeneralPlayersPopupMenu;
     TTLXTagerPanels *FTagerPanels = nullptr;
 
+    // Statistics pages (begin).
+    void BuildStatisticPages();
+    void InitStatisticPages();
+    void TranslateStatisticPages();
+    void TranslateStatisticCategories(TTLXStatisticCategories *ACategories);
+    void ShowRankDescription();
+    bool AnyKitStartedInGame() const;
+    QString ChooseStatisticFile(bool ASave, const QString &AFilter, const QString &ADefaultExt);
+    bool SaveStatisticFile(TTLXStatisticBox *ABox, const QString &AFilter, const QString &ADefaultExt);
+    bool OpenStatisticFile(TTLXStatisticBox *ABox, const QString &AFilter, const QString &ADefaultExt);
+    QString StatisticExportSheetName(QWidget *APlayersTab) const;
+    // Statistics pages (end).
+
     // Reports.
-    void BuildReportButtons(QWidget *AParent);
     void PrintReportGeneralStatistic(TTLXStatisticBox *AStatisticBox);
     void BeginPrepareReportGeneralEvent(TPrintReportGeneralStatistic *Sender);
     void EndPrepareReportGeneralEvent(TPrepareReportThread *Sender);

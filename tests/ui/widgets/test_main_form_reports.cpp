@@ -3,6 +3,8 @@
 // them before the stores they read are freed.
 
 #include "foundation/version_info.h"
+#include "foundation/widgets/sprite_btn.h"
+#include "game/widgets/control_statistic_box.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "game/control_statistic_box.h"
@@ -92,7 +94,7 @@ private slots:
         TMainForm form;
         QVERIFY(form.Initialize());
         form.show();
-        form.findChild<QPushButton *>(button)->click();
+        form.findChild<TSpriteButton *>(button)->Click();
         QVERIFY(!form.isEnabled());
         QVERIFY(GetPleaseWaitForm()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(platform.Previews, QStringList{QStringLiteral("ReportGeneralStatistic.fr3")}, 30000);
@@ -106,7 +108,7 @@ private slots:
                      : static_cast<TTLXStatisticBox *>(form.AllGameStatisticBox()));
     }
 
-    void personalReportOfThePlayersInPlaceOrder()
+    void personalReportOfTheSelectedPlayersInRowOrder()
     {
         TMainForm form;
         QVERIFY(form.Initialize());
@@ -115,7 +117,12 @@ private slots:
         box.StopCalcStatistic();
         addPlayer(box, 7, CtRed, 2);
         addPlayer(box, 3, CtBlue, 1);
-        form.btnPrintIndividualStatistic->click();
+        // The operator selects every row and asks the view's menu.
+        TTLXStatisticBoxView *view = form.CurrGameStatisticView();
+        view->StatisticChanged();
+        view->StatisticUpdateSort();
+        view->SelectAllAction()->trigger();
+        view->PrintIndividualStatisticAction()->trigger();
         QVERIFY(form.ManagerIndividualPlayerStatisticReports());
         QTRY_COMPARE_WITH_TIMEOUT(platform.Previews, QStringList{QStringLiteral("ReportIndividualStatistic.fr3")}, 30000);
         QCOMPARE(platform.Pages, QList<int>{2});
@@ -136,8 +143,10 @@ private slots:
             box.StopCalcStatistic();
             for (int id = 1; id <= 24; ++id)
                 addPlayer(box, id, CtGreen, id);
-            form.btnCurrGameStatistic_Print->click();
-            form.btnPrintIndividualStatistic->click();
+            form.btnCurrGameStatistic_Print->Click();
+            form.CurrGameStatisticView()->StatisticChanged();
+            form.CurrGameStatisticView()->SelectAllAction()->trigger();
+            form.CurrGameStatisticView()->PrintIndividualStatisticAction()->trigger();
         }
         // The window is gone with its stores: nothing reaches it later.
         QTest::qWait(100);
