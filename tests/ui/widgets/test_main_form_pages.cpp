@@ -346,6 +346,11 @@ private slots:
             QVERIFY2(stale.isEmpty(), qPrintable(QString::number(id) + u' ' + stale.join(QStringLiteral(" | "))));
             // A picture-only button is named by its hint, as a screen reader
             // or a check from outside finds it.
+            QStringList unnamed;
+            for (TSpriteButton *b : form.findChildren<TSpriteButton *>())
+                if (QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name).isEmpty())
+                    unnamed << b->objectName();
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QString::number(id) + u' ' + unnamed.join(u' ')));
             if (id == 1 || id == 2) {
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(form.BtnStartGameWithSetting);
                 QCOMPARE(a->text(QAccessible::Name), id == 1 ? QStringLiteral("Старт игры с отправкой настроек")
