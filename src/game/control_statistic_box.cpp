@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -436,6 +437,12 @@ TTLXStatisticBox::TTLXStatisticBox(const TStatisticCalcSettings &ASettings, QObj
     : QObject(AParent)
     , FCalcSettings(ASettings)
 {
+    FChangedTimer.setSingleShot(true);
+    FChangedTimer.setInterval(0);
+    connect(&FChangedTimer, &QTimer::timeout, this, &TTLXStatisticBox::deliverChanged);
+    FSortTimer.setSingleShot(true);
+    FSortTimer.setInterval(0);
+    connect(&FSortTimer, &QTimer::timeout, this, &TTLXStatisticBox::deliverUpdateSort);
     if (!FCalcSettings.TickCount)
         FCalcSettings.TickCount = monotonicTickCount;
     if (!FCalcSettings.Random)
@@ -743,13 +750,21 @@ TScenariyStatistikaEffectParams TTLXStatisticBox::StatistikaEffectParams() const
 
 void TTLXStatisticBox::RequestChanged()
 {
-    if (!FChangedRequested.exchange(true))
+    if (FChangedRequested.exchange(true))
+        return;
+    if (QThread::currentThread() == thread())
+        FChangedTimer.start();
+    else
         QMetaObject::invokeMethod(this, &TTLXStatisticBox::deliverChanged, Qt::QueuedConnection);
 }
 
 void TTLXStatisticBox::RequestUpdateSort()
 {
-    if (!FSortRequested.exchange(true))
+    if (FSortRequested.exchange(true))
+        return;
+    if (QThread::currentThread() == thread())
+        FSortTimer.start();
+    else
         QMetaObject::invokeMethod(this, &TTLXStatisticBox::deliverUpdateSort, Qt::QueuedConnection);
 }
 

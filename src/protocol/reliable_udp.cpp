@@ -313,7 +313,13 @@ void TReliableUdp::Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader
         peer.RudpReceived(fresh, freshLen);
 }
 
-void TReliableUdp::SendPass(TRudpPeer &APeer, quint32 ANow)
+void IRudpTransport::SendDataBatch(const TRudpOutgoing *AItems, int ACount, TRudpSendResult *AResults)
+{
+    for (int i = 0; i < ACount; ++i)
+        AResults[i] = SendData(QByteArray(AItems[i].Data, AItems[i].Size), AItems[i].To);
+}
+
+bool TReliableUdp::PrepareSend(TRudpPeer &APeer, quint32 ANow, TRudpOutgoing &AOut)
 {
     QByteArray &buf = APeer.RudpSendBuffer();
     const qint32 len = APeer.RudpSendDataLen();
@@ -324,37 +330,44 @@ void TReliableUdp::SendPass(TRudpPeer &APeer, quint32 ANow)
     else
         Unschedule(APeer, ANow);
     if (!waiting && !APeer.FAckSendNeeded)
-        return;
+        return false;
 
-    const int count = std::min(int(len), rudp::MaxSendDatagram);
     if (buf.size() < rudp::HeaderSize)
         buf.resize(rudp::HeaderSize);
-    const QByteArray header = EncodeHeader({APeer.FServerSeq, APeer.FClientSeq, rudp::FlagData});
-    std::memcpy(buf.data(), header.constData(), rudp::HeaderSize);
-    const QByteArray datagram = buf.left(count);
+    auto *p = reinterpret_cast<uchar *>(buf.data());
+    qToLittleEndian<quint16>(APeer.FServerSeq, p);
+    qToLittleEndian<quint16>(APeer.FClientSeq, p + 2);
+    p[4] = rudp::FlagData;
+    AOut = {buf.constData(), std::min(qsizetype(len), qsizetype(rudp::MaxSendDatagram)), APeer.FPeerAddr};
+    return true;
+}
 
-    const TRudpSendResult sent = FTransport.SendData(datagram, APeer.FPeerAddr);
-    if (sent.Sent < 0) {
-        APeer.RudpLog(QStringLiteral("UDP Send: Error: %1 %2").arg(sent.ErrorCode).arg(sent.ErrorText));
+void TReliableUdp::FinishSend(TRudpPeer &APeer, quint32 ANow, qint32 ACount, const TRudpSendResult &ASent)
+{
+    // Read again: a handler of an earlier peer's error may have queued bytes
+    // behind these (and moved the buffer); the first ACount are as sent.
+    const QByteArray &buf = APeer.RudpSendBuffer();
+    if (ASent.Sent < 0) {
+        APeer.RudpLog(QStringLiteral("UDP Send: Error: %1 %2").arg(ASent.ErrorCode).arg(ASent.ErrorText));
         // The acknowledgement stays owed; without data waiting nothing else
         // would ever send it again, and the peer would resend until dropped.
-        if (!waiting)
+        if (ACount <= rudp::HeaderSize)
             Schedule(APeer, ANow + quint32(rudp::ResendInterval));
-        APeer.RudpSendError(sent.ErrorCode);
+        APeer.RudpSendError(ASent.ErrorCode);
         return;
     }
 
-    APeer.FSendUnconfirmedSize = quint16(std::max<qint64>(0, sent.Sent - rudp::HeaderSize));
-    if (sent.Sent < count)
+    APeer.FSendUnconfirmedSize = quint16(std::max<qint64>(0, ASent.Sent - rudp::HeaderSize));
+    if (ASent.Sent < ACount)
         APeer.RudpLog(QStringLiteral("UDP Send: Partial success. DataSize = %1, res = %2 Data = %3")
-                          .arg(count)
-                          .arg(sent.Sent)
-                          .arg(DumpDatagram(datagram)));
+                          .arg(ACount)
+                          .arg(ASent.Sent)
+                          .arg(DumpDatagram(buf.left(ACount))));
     else if (FUDPLogEnabled)
         if (ILogger *log = APeer.RudpLogger()) {
             TLogLine line(*log);
             line << "UDP Send: C = " << APeer.FClientSeq << " S = " << APeer.FServerSeq << " Data = ";
-            AppendDump(line, datagram.constData(), datagram.size());
+            AppendDump(line, buf.constData(), ACount);
         }
     APeer.FAckSendNeeded = false;
 }
@@ -394,9 +407,23 @@ void TReliableUdp::RunPass()
     }
     std::sort(due.begin(), due.end(),
               [](const TRudpPeerPtr &A, const TRudpPeerPtr &B) { return A->FPeerAddr.Key() < B->FPeerAddr.Key(); });
-    for (const TRudpPeerPtr &peer : due)
-        if (peer && !peer->FDropped)
-            SendPass(*peer, now);
+    // Their datagrams leave together, then each peer learns its result in
+    // the same order.
+    QVarLengthArray<TRudpPeer *, 16> senders;
+    QVarLengthArray<TRudpOutgoing, 16> out;
+    for (const TRudpPeerPtr &peer : due) {
+        TRudpOutgoing item;
+        if (peer && !peer->FDropped && PrepareSend(*peer, now, item)) {
+            senders.append(peer.get());
+            out.append(item);
+        }
+    }
+    if (!out.isEmpty()) {
+        QVarLengthArray<TRudpSendResult, 16> results(out.size());
+        FTransport.SendDataBatch(out.constData(), int(out.size()), results.data());
+        for (qsizetype i = 0; i < out.size(); ++i)
+            FinishSend(*senders[i], now, qint32(out[i].Size), results[i]);
+    }
 
     qint32 next = rudp::Never;
     if (FDropCheckArmed)

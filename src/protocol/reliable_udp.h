@@ -156,12 +156,25 @@ private:
 
 using TRudpPeerPtr = std::shared_ptr<TRudpPeer>;
 
+// One datagram of a pass's batch: the bytes stay the sender's, valid for
+// the call only.
+struct TRudpOutgoing
+{
+    const char *Data = nullptr;
+    qsizetype Size = 0;
+    TRudpAddress To;
+};
+
 // What the engine needs from the sockets and the timer.
 class IRudpTransport
 {
 public:
     virtual ~IRudpTransport() = default;
     virtual TRudpSendResult SendData(const QByteArray &ADatagram, const TRudpAddress &ATo) = 0;
+    // The datagrams of one pass, in order, each with a result of its own
+    // (AResults holds ACount). One failing datagram does not stop the ones
+    // after it. By default each goes through SendData.
+    virtual void SendDataBatch(const TRudpOutgoing *AItems, int ACount, TRudpSendResult *AResults);
     virtual TRudpSendResult SendDiscovery(const QByteArray &ADatagram, const TRudpAddress &ATo) = 0;
     // Re-arms the one timer: the next TimerPass is due in AMs milliseconds
     // (rudp::Never: no deadline at all).
@@ -265,7 +278,10 @@ private:
                    const TRudpAddress &AFrom);
     void HandleUnexpected(const TRudpHeader &AHeader, const QByteArray &AData, const TRudpAddress &AFrom);
     void Process(const TRudpPeerPtr &APeer, const TRudpHeader &AHeader, const QByteArray &AData);
-    void SendPass(TRudpPeer &APeer, quint32 ANow);
+    // A due peer's send in two halves around the pass's one batch: the
+    // datagram is built in the peer's send buffer, then its result applied.
+    bool PrepareSend(TRudpPeer &APeer, quint32 ANow, TRudpOutgoing &AOut);
+    void FinishSend(TRudpPeer &APeer, quint32 ANow, qint32 ACount, const TRudpSendResult &ASent);
     void RunPass();
     void NoteDropDeadline(const TRudpPeer &APeer);
     // Every change of a peer's send deadline goes through these two.

@@ -5,6 +5,14 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QVarLengthArray>
+
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +30,75 @@ TRudpAddress ToRudp(const QHostAddress &AAddress, quint16 APort)
 QString SystemText(int ACode)
 {
     return QString::fromLocal8Bit(std::strerror(ACode));
+}
+
+// The owners have always been given Qt's socket error numbers.
+int SocketErrorOf(int AErrno)
+{
+    switch (AErrno) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        return int(QAbstractSocket::TemporaryError);
+    case ECONNREFUSED:
+        return int(QAbstractSocket::ConnectionRefusedError);
+    case EMSGSIZE:
+        return int(QAbstractSocket::DatagramTooLargeError);
+    case EACCES:
+    case EPERM:
+        return int(QAbstractSocket::SocketAccessError);
+    case ENOBUFS:
+    case ENOMEM:
+        return int(QAbstractSocket::SocketResourceError);
+    default:
+        return int(QAbstractSocket::NetworkError);
+    }
+}
+
+TRudpSendResult SendFailure(int AErrno)
+{
+    return {-1, SocketErrorOf(AErrno), SystemText(AErrno)};
+}
+
+TRudpAddress FromSockaddr(const sockaddr_storage &AFrom)
+{
+    if (AFrom.ss_family == AF_INET) {
+        const auto &a = reinterpret_cast<const sockaddr_in &>(AFrom);
+        return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)};
+    }
+    if (AFrom.ss_family == AF_INET6) {
+        // Only IPv4 senders have an address here; others keep 0, as before.
+        const auto &a = reinterpret_cast<const sockaddr_in6 &>(AFrom);
+        quint32 ip = 0;
+        if (IN6_IS_ADDR_V4MAPPED(&a.sin6_addr)) {
+            std::memcpy(&ip, a.sin6_addr.s6_addr + 12, 4);
+            ip = ntohl(ip);
+        }
+        return {ip, ntohs(a.sin6_port)};
+    }
+    return {};
+}
+
+// The destination in the socket's own family (IPv4-mapped on an IPv6 one).
+socklen_t ToSockaddr(const TRudpAddress &ATo, bool AIPv6, sockaddr_storage &AOut)
+{
+    std::memset(&AOut, 0, sizeof(AOut));
+    if (AIPv6) {
+        auto &a = reinterpret_cast<sockaddr_in6 &>(AOut);
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons(ATo.Port);
+        a.sin6_addr.s6_addr[10] = 0xFF;
+        a.sin6_addr.s6_addr[11] = 0xFF;
+        const quint32 ip = htonl(ATo.IP);
+        std::memcpy(a.sin6_addr.s6_addr + 12, &ip, 4);
+        return sizeof(sockaddr_in6);
+    }
+    auto &a = reinterpret_cast<sockaddr_in &>(AOut);
+    a.sin_family = AF_INET;
+    a.sin_port = htons(ATo.Port);
+    a.sin_addr.s_addr = htonl(ATo.IP);
+    return sizeof(sockaddr_in);
 }
 
 } // namespace
@@ -96,6 +173,30 @@ void TUDPProtoConnection::RudpSendError(int ACode)
 
 // ---- TUDPListener ---------------------------------------------------------
 
+// One recvmmsg's worth of datagrams, handed to the engine one at a time.
+// Each slot has one byte more than the largest datagram taken: a longer one
+// comes in cut and is dropped whole, without asking for its size first.
+struct TUDPListener::TReadBatch
+{
+    static constexpr int Slots = rudp::MaxReadBurst;
+    static constexpr int SlotSize = rudp::MaxRecvDatagram + 1;
+
+    mmsghdr Msgs[Slots];
+    iovec Iov[Slots];
+    sockaddr_storage From[Slots];
+    std::unique_ptr<char[]> Data{new char[size_t(Slots) * SlotSize]};
+    int Count = 0;
+    int Next = 0;
+    // The last recvmmsg took fewer than it asked for: the socket had no more.
+    bool Drained = false;
+
+    void Reset()
+    {
+        Count = Next = 0;
+        Drained = false;
+    }
+};
+
 TUDPListener::TUDPListener(TRudpTime ATime, std::function<quint16()> ARandom)
     : FTime(std::move(ATime))
     , FEngine(*this, *this, FTime.Now,
@@ -117,7 +218,7 @@ TUDPListener::TUDPListener(TRudpTime ATime, std::function<quint16()> ARandom)
     });
     FDataSocket = std::make_unique<QUdpSocket>();
     FDiscoverySocket = std::make_unique<QUdpSocket>();
-    connect(FDataSocket.get(), &QUdpSocket::readyRead, this, &TUDPListener::ReadData);
+    FRead = std::make_unique<TReadBatch>();
     connect(FDiscoverySocket.get(), &QUdpSocket::readyRead, this, &TUDPListener::ReadDiscovery);
 }
 
@@ -146,21 +247,66 @@ void TUDPListener::Start()
     Stop();
     FFailedPort = 0;
     Bind(*FDataSocket, FDataPort, QStringLiteral("UDP bind to port %1"));
+    // The bound socket moves to a descriptor of our own; closing the
+    // QUdpSocket then only ends its notifier and its copy.
+    const int fd = ::fcntl(int(FDataSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    const int dupError = errno;
+    FDataIPv6 = FDataSocket->localAddress().protocol() == QAbstractSocket::IPv6Protocol;
+    FDataSocket->close();
+    if (fd < 0) {
+        FFailedPort = FDataPort;
+        Stop();
+        throw Exception(QStringLiteral("UDP bind to port %1 failed. Error %2 %3")
+                            .arg(FDataPort)
+                            .arg(SocketErrorOf(dupError))
+                            .arg(SystemText(dupError)),
+                        "ESocketError");
+    }
+    FDataFd = fd;
+    // Qt asks for the packet information and hop limit of every datagram;
+    // nothing here reads them.
+    const int off = 0;
+    if (FDataIPv6) {
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_RECVPKTINFO, &off, sizeof(off));
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_RECVHOPLIMIT, &off, sizeof(off));
+    }
+    ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &off, sizeof(off));
+    ::setsockopt(fd, IPPROTO_IP, IP_RECVTTL, &off, sizeof(off));
+    FRead->Reset();
+    FDataNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(FDataNotifier, &QSocketNotifier::activated, this, &TUDPListener::ReadData);
     FEngine.SetDataPort(FDataPort);
     Bind(*FDiscoverySocket, FDiscoveryPort, QStringLiteral("UDP bind discovery socket to port %1"));
+}
+
+void TUDPListener::CloseData()
+{
+    if (FDataNotifier) {
+        // A handler of the notifier's own burst may stop the listener.
+        FDataNotifier->setEnabled(false);
+        FDataNotifier->deleteLater();
+        FDataNotifier = nullptr;
+    }
+    if (FDataFd >= 0) {
+        ::close(FDataFd);
+        FDataFd = -1;
+    }
+    if (FRead)
+        FRead->Reset();
 }
 
 void TUDPListener::Stop()
 {
     if (FDataSocket && FDataSocket->state() != QAbstractSocket::UnconnectedState)
         FDataSocket->close();
+    CloseData();
     if (FDiscoverySocket && FDiscoverySocket->state() != QAbstractSocket::UnconnectedState)
         FDiscoverySocket->close();
 }
 
 bool TUDPListener::Active() const
 {
-    return FDataSocket->state() == QAbstractSocket::BoundState;
+    return FDataFd >= 0;
 }
 
 void TUDPListener::DeferFree()
@@ -180,36 +326,54 @@ void TUDPListener::ReadData()
 
 IRudpReceiver::TRead TUDPListener::ReadDatagram(QByteArray &AData, TRudpAddress &AFrom)
 {
-    QUdpSocket &socket = *FDataSocket;
-    if (socket.state() != QAbstractSocket::BoundState)
+    if (FDataFd < 0)
         return rdEmpty;
-    // Read until the socket says it has nothing (no peek before each read).
-    // One byte more than the largest datagram taken: a longer one comes in
-    // cut to that size and is dropped whole (reading would truncate it
-    // silently), without asking the system for its size first.
-    AData.resize(rudp::MaxRecvDatagram + 1);
-    QHostAddress from;
-    quint16 port = 0;
-    const qint64 got = socket.readDatagram(AData.data(), AData.size(), &from, &port);
-    if (got < 0) {
-        switch (socket.error()) {
-        case QAbstractSocket::TemporaryError:
-            return rdEmpty;
-        case QAbstractSocket::ConnectionRefusedError:
-            // A peer's port that went away answered an earlier send; the
-            // datagrams behind that report are still to be read.
-            return rdSkipped;
-        default:
-            FEngine.ReceiveError(int(socket.error()), socket.errorString());
+    TReadBatch &b = *FRead;
+    if (b.Next >= b.Count) {
+        if (b.Drained) {
+            // No second call to learn that the socket is empty: a datagram
+            // that came since wakes the notifier again.
+            b.Reset();
             return rdEmpty;
         }
+        b.Reset();
+        for (int i = 0; i < TReadBatch::Slots; ++i) {
+            b.Iov[i] = {b.Data.get() + size_t(i) * TReadBatch::SlotSize, size_t(TReadBatch::SlotSize)};
+            msghdr &h = b.Msgs[i].msg_hdr;
+            h = {};
+            h.msg_name = &b.From[i];
+            h.msg_namelen = sizeof(sockaddr_storage);
+            h.msg_iov = &b.Iov[i];
+            h.msg_iovlen = 1;
+            b.Msgs[i].msg_len = 0;
+        }
+        int got;
+        do
+            got = ::recvmmsg(FDataFd, b.Msgs, TReadBatch::Slots, MSG_DONTWAIT, nullptr);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            const int e = got < 0 ? errno : EAGAIN;
+            if (e == EAGAIN || e == EWOULDBLOCK)
+                return rdEmpty;
+            if (e == ECONNREFUSED)
+                // A peer's port that went away answered an earlier send; the
+                // datagrams behind that report are still to be read.
+                return rdSkipped;
+            FEngine.ReceiveError(SocketErrorOf(e), SystemText(e));
+            return rdEmpty;
+        }
+        b.Count = got;
+        b.Drained = got < TReadBatch::Slots;
     }
-    if (got > rudp::MaxRecvDatagram) {
+    const int i = b.Next++;
+    const unsigned len = b.Msgs[i].msg_len;
+    if (len > unsigned(rudp::MaxRecvDatagram) || (b.Msgs[i].msg_hdr.msg_flags & MSG_TRUNC)) {
         FEngine.ReceiveError(EMSGSIZE, SystemText(EMSGSIZE));
         return rdSkipped;
     }
-    AData.resize(got);
-    AFrom = ToRudp(from, port);
+    AData.resize(qsizetype(len));
+    std::memcpy(AData.data(), b.Iov[i].iov_base, len);
+    AFrom = FromSockaddr(b.From[i]);
     return rdDatagram;
 }
 
@@ -279,14 +443,50 @@ void TUDPListener::GeneralLog(const QString &ALine)
 
 TRudpSendResult TUDPListener::SendData(const QByteArray &ADatagram, const TRudpAddress &ATo)
 {
-    // Qt would bind a closed socket again on a port of its choosing and the
-    // listener would look active: a stopped listener sends nothing.
-    if (FDataSocket->state() != QAbstractSocket::BoundState)
-        return {-1, int(QAbstractSocket::UnknownSocketError), QStringLiteral("The listener is stopped")};
-    const qint64 sent = FDataSocket->writeDatagram(ADatagram, QHostAddress(ATo.IP), ATo.Port);
-    if (sent < 0)
-        return {-1, int(FDataSocket->error()), FDataSocket->errorString()};
-    return {sent, 0, {}};
+    TRudpSendResult result;
+    const TRudpOutgoing item{ADatagram.constData(), ADatagram.size(), ATo};
+    SendDataBatch(&item, 1, &result);
+    return result;
+}
+
+void TUDPListener::SendDataBatch(const TRudpOutgoing *AItems, int ACount, TRudpSendResult *AResults)
+{
+    // A stopped listener sends nothing (Qt would have bound a closed socket
+    // again on a port of its choosing).
+    if (FDataFd < 0) {
+        for (int i = 0; i < ACount; ++i)
+            AResults[i] = {-1, int(QAbstractSocket::UnknownSocketError), QStringLiteral("The listener is stopped")};
+        return;
+    }
+    QVarLengthArray<mmsghdr, 16> msgs(ACount);
+    QVarLengthArray<iovec, 16> iov(ACount);
+    QVarLengthArray<sockaddr_storage, 16> to(ACount);
+    for (int i = 0; i < ACount; ++i) {
+        iov[i] = {const_cast<char *>(AItems[i].Data), size_t(AItems[i].Size)};
+        msghdr &h = msgs[i].msg_hdr;
+        h = {};
+        h.msg_namelen = ToSockaddr(AItems[i].To, FDataIPv6, to[i]);
+        h.msg_name = &to[i];
+        h.msg_iov = &iov[i];
+        h.msg_iovlen = 1;
+        msgs[i].msg_len = 0;
+    }
+    // sendmmsg stops at the first datagram that fails; that one gets its
+    // error and the rest go on.
+    int i = 0;
+    while (i < ACount) {
+        const int n = ::sendmmsg(FDataFd, msgs.data() + i, unsigned(ACount - i), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            AResults[i] = SendFailure(n < 0 ? errno : EIO);
+            ++i;
+            continue;
+        }
+        for (int k = i; k < i + n; ++k)
+            AResults[k] = {qint64(msgs[k].msg_len), 0, {}};
+        i += n;
+    }
 }
 
 TRudpSendResult TUDPListener::SendDiscovery(const QByteArray &ADatagram, const TRudpAddress &ATo)

@@ -16,6 +16,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -108,12 +109,21 @@ private:
     void GeneralLog(const QString &ALine) override;
     TRudpSendResult SendData(const QByteArray &ADatagram, const TRudpAddress &ATo) override;
     TRudpSendResult SendDiscovery(const QByteArray &ADatagram, const TRudpAddress &ATo) override;
+    void SendDataBatch(const TRudpOutgoing *AItems, int ACount, TRudpSendResult *AResults) override;
     void ArmTimer(qint32 AMs) override;
     TRead ReadDatagram(QByteArray &AData, TRudpAddress &AFrom) override;
+    void CloseData();
+
+    struct TReadBatch;
 
     TRudpTime FTime;
     TReliableUdp FEngine;
     std::unique_ptr<QUdpSocket> FDataSocket;
+    // The bound data socket's own descriptor (-1 while stopped).
+    int FDataFd = -1;
+    bool FDataIPv6 = false;
+    QSocketNotifier *FDataNotifier = nullptr;  // a child, freed by deleteLater
+    std::unique_ptr<TReadBatch> FRead;
     std::unique_ptr<QUdpSocket> FDiscoverySocket;
     QTimer FTimer;
     QHostAddress FAddress;

@@ -74,6 +74,8 @@ public:
     qint32 Armed = -1;
     bool FailSends = false;
     qint64 SendLimit = -1;  // take at most this many bytes (a partial send)
+    quint16 FailPort = 0;   // sends to this port fail
+    QList<int> Batches;     // datagrams handed over per batch
     QList<std::shared_ptr<TTestPeer>> Opened, Confirmed, Closed;
     std::function<void(const TRudpPeerPtr &)> OnClosed;
     TReliableUdp Udp{*this, *this, [this] { return Now; }, [this] { return NextRandom; }};
@@ -131,7 +133,7 @@ public:
 
     TRudpSendResult SendData(const QByteArray &ADatagram, const TRudpAddress &ATo) override
     {
-        if (FailSends)
+        if (FailSends || (FailPort != 0 && ATo.Port == FailPort))
             return {-1, 101, QStringLiteral("Network is unreachable")};
         Sent << TSent{ADatagram, ATo};
         return {SendLimit >= 0 ? std::min<qint64>(SendLimit, ADatagram.size()) : ADatagram.size(), 0, {}};
@@ -142,6 +144,11 @@ public:
             return {-1, 101, QStringLiteral("Network is unreachable")};
         Discovery << TSent{ADatagram, ATo};
         return {ADatagram.size(), 0, {}};
+    }
+    void SendDataBatch(const TRudpOutgoing *AItems, int ACount, TRudpSendResult *AResults) override
+    {
+        Batches << ACount;
+        IRudpTransport::SendDataBatch(AItems, ACount, AResults);
     }
     void ArmTimer(qint32 AMs) override { Armed = AMs; }
 };
@@ -189,6 +196,7 @@ private slots:
     void manyPeersEachSentAtItsOwnDeadline_data();
     void manyPeersEachSentAtItsOwnDeadline();
     void floodDoesNotStarveAcknowledgements();
+    void duePeersLeaveInOneBatch();
     void logsShowNoPayloadBytes();
     void discoveryReplyForPC();
     void discoveryRequests_data();
@@ -827,6 +835,49 @@ void TestReliableUdp::floodDoesNotStarveAcknowledgements()
     flood.Limit = flood.Read + 10;
     QVERIFY(!f.Udp.ReadBurst(flood));
     QCOMPARE(peer->Received.size(), 3 * rudp::MaxReadBurst + 9);
+}
+
+void TestReliableUdp::duePeersLeaveInOneBatch()
+{
+    TFixture f;
+    QList<std::shared_ptr<TTestPeer>> peers;
+    for (int i = 0; i < 3; ++i) {
+        const TRudpAddress addr{0x0A000001, quint16(6003 - i)};
+        f.NextRandom = quint16(100 * i);
+        f.Udp.DatagramReceived(Dg(0, 0, rudp::FlagSyn), addr);
+        f.Udp.DatagramReceived(Dg(0, quint16(100 * i), rudp::FlagData), addr);
+        peers << std::static_pointer_cast<TTestPeer>(f.Udp.Find(addr));
+    }
+    f.Udp.TimerPass();
+    f.Sent.clear();
+    f.Batches.clear();
+    // Three acknowledgements due in the same pass; the middle address fails.
+    for (int i = 0; i < 3; ++i)
+        f.Udp.DatagramReceived(Dg(0, quint16(100 * i), rudp::FlagData, "ab"), peers[i]->PeerAddress());
+    f.FailPort = 6002;
+    f.Advance(59);
+    QCOMPARE(f.Batches, QList<int>());
+    f.Advance(1);
+    QCOMPARE(f.Batches, QList<int>({3}));
+    QCOMPARE(f.Sent.size(), 2);
+    QCOMPARE(f.Sent[0].To.Port, quint16(6001));
+    QCOMPARE(f.Sent[0].Data, Dg(200, 2, rudp::FlagData));
+    QCOMPARE(f.Sent[1].To.Port, quint16(6003));
+    QCOMPARE(f.Sent[1].Data, Dg(0, 2, rudp::FlagData));
+    QVERIFY(!peers[0]->AckSendNeeded());
+    QVERIFY(!peers[2]->AckSendNeeded());
+    QCOMPARE(peers[1]->Errors, QList<int>({101}));
+    QVERIFY(peers[1]->Log.contains("UDP Send: Error: 101 Network is unreachable"));
+    QVERIFY(peers[1]->AckSendNeeded());
+    // The failed one alone goes again 100 ms later.
+    f.Sent.clear();
+    f.Batches.clear();
+    f.FailPort = 0;
+    f.Advance(100);
+    QCOMPARE(f.Batches, QList<int>({1}));
+    QCOMPARE(f.Sent.size(), 1);
+    QCOMPARE(f.Sent[0].To.Port, quint16(6002));
+    QCOMPARE(f.Sent[0].Data, Dg(100, 2, rudp::FlagData));
 }
 
 void TestReliableUdp::logsShowNoPayloadBytes()

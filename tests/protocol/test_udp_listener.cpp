@@ -108,6 +108,7 @@ private slots:
     void stoppedListenerSendsNothing();
     void oversizedDatagramIsAReceiveError();
     void unknownSenderGetsRstAndGeneralLogLine();
+    void manyDevicesAtOnceAllAnswered();
 };
 
 void TestUdpListener::startBindsChosenPorts()
@@ -281,6 +282,38 @@ void TestUdpListener::unknownSenderGetsRstAndGeneralLogLine()
                               .arg(sender)),
              qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("RST send success: %1 C = 10 S = 20 Data = 14000A0008\r\n").arg(sender)));
+}
+
+void TestUdpListener::manyDevicesAtOnceAllAnswered()
+{
+    // More openings than one read burst takes, then as many acknowledgements
+    // due together: every device gets its reply and its acknowledgement.
+    constexpr int n = 150;
+    auto recorder = std::make_shared<TRecorder>();
+    TUDPListener listener(TRudpTime{}, [] { return quint16(1); });
+    listener.SetAddress(Local);
+    listener.SetDataPort(0);
+    listener.SetDiscoveryPort(0);
+    listener.SetDispatcher(recorder);
+    listener.SetDescriptor(recorder);
+    listener.Start();
+    std::vector<std::unique_ptr<TDevice>> devices;
+    for (int i = 0; i < n; ++i)
+        devices.push_back(std::make_unique<TDevice>(listener.DataPort()));
+    for (auto &device : devices)
+        device->Send(Dg(5, 0, rudp::FlagSyn));
+    for (auto &device : devices)
+        QCOMPARE(device->Receive(20000).toHex().toUpper(), QByteArray("0100050003"));
+    QCOMPARE(listener.ConnectionCount(), n);
+    // The confirmation carries a ping frame (command 7, no body).
+    for (auto &device : devices)
+        device->Send(Dg(5, 1, rudp::FlagData, QByteArray::fromHex("0700")));
+    for (auto &device : devices) {
+        const TRudpHeader h = TReliableUdp::DecodeHeader(device->Receive(20000));
+        QCOMPARE(h.Flags, rudp::FlagData);
+        QCOMPARE(h.Ack, quint16(7));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->Commands.size(), n, 20000);
 }
 
 QTEST_GUILESS_MAIN(TestUdpListener)

@@ -82,7 +82,12 @@ namespace {
 // The picture's name stays on the label, so what a label shows can be asked.
 void ShowPicture(QLabel *ALabel, const QString &AName)
 {
+    // A kit reports its state many times a second: the same picture at the
+    // same size is not set (and repainted) again.
+    if (ALabel->property("picture").toString() == AName && ALabel->property("pictureSize").toSize() == ALabel->size())
+        return;
     ALabel->setProperty("picture", AName);
+    ALabel->setProperty("pictureSize", ALabel->size());
     ALabel->setPixmap(GamePicture(AName, ALabel->size()));
 }
 
@@ -250,8 +255,12 @@ void TfrmTagerPanel::SetTulex_Battery_Value(int AValue) { ProgressBar1->setValue
 void TfrmTagerPanel::SetBatteryLabel(QLabel *ALabel, int AValue)
 {
     ALabel->setText(QString::number(AValue) + u'%');
-    ALabel->setStyleSheet(AValue > 29 ? QStringLiteral("color: white; background: transparent;")
-                                      : QStringLiteral("color: red; background: transparent;"));
+    // Setting a style sheet polishes the label anew even when it is the same
+    // one, and the battery comes with every state report.
+    const QString style = AValue > 29 ? QStringLiteral("color: white; background: transparent;")
+                                      : QStringLiteral("color: red; background: transparent;");
+    if (ALabel->styleSheet() != style)
+        ALabel->setStyleSheet(style);
 }
 
 void TfrmTagerPanel::SetNoTulex_Battery_Tager_Value(int AValue) { SetBatteryLabel(Label_AKB_tag, AValue); }

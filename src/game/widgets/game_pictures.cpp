@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 // Resources of a static library are registered by hand.
@@ -29,6 +30,12 @@ QPixmap GamePicture(const QString &AName, const QSize &ASize)
 {
     if (!HasGamePicture(AName))
         return {};
+    // Panels ask for the same few pictures with every device report: each is
+    // rendered once per size.
+    const QString key = QStringLiteral("tlx-game-picture:%1:%2x%3").arg(AName).arg(ASize.width()).arg(ASize.height());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QSvgRenderer svg(ResourcePath(AName));
     if (!svg.isValid())
         return QPixmap(ResourcePath(AName));
@@ -37,6 +44,8 @@ QPixmap GamePicture(const QString &AName, const QSize &ASize)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     svg.render(&painter);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
