@@ -11,6 +11,8 @@
 #include "foundation/settings_manager.h"
 #include "game/manager_tagers.h"
 
+#include "ui/wav_fixture.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -23,34 +25,6 @@ using namespace tlx;
 using namespace tlx::testing;
 
 namespace {
-
-QByteArray Le32(quint32 AValue)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(AValue, b.data());
-    return b;
-}
-
-QByteArray Le16(quint16 AValue)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(AValue, b.data());
-    return b;
-}
-
-// A WAV of the taggers' format (8-bit, mono, 22000 Hz) holding AData,
-// with an extra chunk of AExtra bytes before the data chunk when asked
-// (as Debian's ffmpeg writes a LIST chunk there).
-QByteArray Wav(const QByteArray &AData, int AExtra = 0, bool AWithData = true)
-{
-    QByteArray fmt = Le16(1) + Le16(1) + Le32(22000) + Le32(22000) + Le16(1) + Le16(8);
-    QByteArray body = "WAVE" + QByteArray("fmt ") + Le32(16) + fmt;
-    if (AExtra > 0)
-        body += "LIST" + Le32(quint32(AExtra)) + QByteArray(AExtra + (AExtra & 1), 'L');
-    if (AWithData)
-        body += "data" + Le32(quint32(AData.size())) + AData;
-    return "RIFF" + Le32(quint32(body.size())) + body;
-}
 
 // Bytes 0, 1, 2, … 255, 0, … so that a shifted block shows.
 QByteArray Pattern(int ASize)

@@ -10,6 +10,8 @@
 #include "foundation/settings_manager.h"
 #include "game/manager_tagers.h"
 
+#include "ui/wav_fixture.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -24,31 +26,6 @@ using namespace tlx;
 using namespace tlx::testing;
 
 namespace {
-
-QByteArray Le32(quint32 AValue)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(AValue, b.data());
-    return b;
-}
-
-QByteArray Le16(quint16 AValue)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(AValue, b.data());
-    return b;
-}
-
-// 8-bit mono 22000 Hz: what ffmpeg hands back is the same samples.
-QByteArray Wav(int ASamples)
-{
-    QByteArray data(ASamples, '\0');
-    for (int i = 0; i < ASamples; ++i)
-        data[i] = char(128 + (i % 50) - 25);
-    const QByteArray fmt = Le16(1) + Le16(1) + Le32(22000) + Le32(22000) + Le16(1) + Le16(8);
-    const QByteArray body = "WAVE" + QByteArray("fmt ") + Le32(16) + fmt + "data" + Le32(quint32(data.size())) + data;
-    return "RIFF" + Le32(quint32(body.size())) + body;
-}
 
 void ClickIn(QWidget *ADialog, const QString &AName)
 {

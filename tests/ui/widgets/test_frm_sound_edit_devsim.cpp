@@ -11,6 +11,8 @@
 #include "protocol/manager_proto_server.h"
 #include "ui/widgets/frm_sound_edit.h"
 
+#include "ui/wav_fixture.h"
+
 #include <QFile>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -23,30 +25,6 @@ using namespace tlx::testing;
 namespace {
 
 const QHostAddress Local(QHostAddress::LocalHost);
-
-QByteArray Le32(quint32 AValue)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(AValue, b.data());
-    return b;
-}
-
-QByteArray Le16(quint16 AValue)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(AValue, b.data());
-    return b;
-}
-
-QByteArray Wav(int ASamples)
-{
-    QByteArray data(ASamples, '\0');
-    for (int i = 0; i < ASamples; ++i)
-        data[i] = char(128 + (i % 40) - 20);
-    const QByteArray fmt = Le16(1) + Le16(1) + Le32(22000) + Le32(22000) + Le16(1) + Le16(8);
-    const QByteArray body = "WAVE" + QByteArray("fmt ") + Le32(16) + fmt + "data" + Le32(quint32(data.size())) + data;
-    return "RIFF" + Le32(quint32(body.size())) + body;
-}
 
 } // namespace
 

@@ -20,6 +20,8 @@
 #include "ui/widgets/player_table_control.h"
 #include "ui/widgets/tager_params_controls.h"
 
+#include "ui/wav_fixture.h"
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +33,7 @@
 #include <QtTest>
 
 using namespace tlx;
+using namespace tlx::testing;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
@@ -63,31 +66,6 @@ public:
     bool Proverka_online() override { return true; }
     void Start_game_sc_ex(TTLXTypeStartGame) override {}
 };
-
-QByteArray Le32(quint32 AValue)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian<quint32>(AValue, b.data());
-    return b;
-}
-
-QByteArray Le16(quint16 AValue)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(AValue, b.data());
-    return b;
-}
-
-// 8-bit mono 22000 Hz, what the converter hands back unchanged.
-QByteArray Wav(int ASamples)
-{
-    QByteArray data(ASamples, '\0');
-    for (int i = 0; i < ASamples; ++i)
-        data[i] = char(128 + (i % 30) - 15);
-    const QByteArray fmt = Le16(1) + Le16(1) + Le32(22000) + Le32(22000) + Le16(1) + Le16(8);
-    const QByteArray body = "WAVE" + QByteArray("fmt ") + Le32(16) + fmt + "data" + Le32(quint32(data.size())) + data;
-    return "RIFF" + Le32(quint32(body.size())) + body;
-}
 
 QString Json(TSimDevice *ADevice, uint32_t ACmd)
 {
