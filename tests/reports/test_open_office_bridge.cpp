@@ -3,6 +3,8 @@
 
 #include "reports/open_office.h"
 
+#include "real_suite.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QUrl>
 
 using namespace tlx;
+using namespace tlx::testing;
 
 namespace {
 
@@ -101,7 +104,6 @@ private:
     // ASamples: values the suite keeps for rows that take only some.
     template <class C>
     void CheckRows(C &AObject, const QStringList &ASkip = {}, const QHash<QString, TOOValue> &ASamples = {});
-    void WarmUp();
     std::shared_ptr<TOOCalc> NewCalc();
 
     QTemporaryDir FProfile;
@@ -113,46 +115,14 @@ private:
 
 void TestOpenOfficeBridge::initTestCase()
 {
-    if (QStandardPaths::findExecutable("soffice").isEmpty()
-        || !QFile::exists("/usr/lib/python3/dist-packages/uno.py"))
+    if (!RealSuiteInstalled())
         QSKIP("LibreOffice (soffice) or python3-uno is not installed: the real-suite tests are skipped");
     QVERIFY(FProfile.isValid() && FFiles.isValid());
-    FSettings.Script = QStringLiteral(TLX_SOURCE_DIR "/src/reports/open_office_bridge.py");
-    FSettings.PipeName = QStringLiteral("tulex_test_%1").arg(QCoreApplication::applicationPid());
-    FSettings.SofficeArgs = {"--headless", "--invisible",
-                             "-env:UserInstallation=" + QUrl::fromLocalFile(FProfile.path()).toString()};
-    // A new profile takes a while on its first start.
-    FSettings.ConnectTimeoutMs = 90000;
+    FSettings = RealSuiteSettings(FProfile.path());
     SetOfficeBridgeSettings(FSettings);
     FReady = true;
-    WarmUp();
-}
-
-void TestOpenOfficeBridge::WarmUp()
-{
-    // A suite with a new profile restarts once after making it, dropping the
-    // first connection: wait until a document opens and closes.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        try {
-            TOOCalc calc(NewOfficeBridgeClient(FSettings));
-            calc.SetConnect(true);
-            if (!calc.Connect())
-                continue;
-            calc.OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
-            calc.Sheets().GetSheet(0).GetCell(0, 0).SetAsText("probe");
-            calc.Bridge().Invoke(calc.Document(), "Close", {true});
-            // A document stays open for the whole test, so that closing the
-            // others leaves the suite running.
-            FAnchor = std::make_unique<TOOCalc>(NewOfficeBridgeClient(FSettings));
-            FAnchor->SetConnect(true);
-            FAnchor->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
-            FAnchor->Sheets().GetSheet(0).GetCell(0, 0).SetAsText("anchor");
-            return;
-        } catch (const Exception &) {
-            QTest::qWait(1000);
-        }
-    }
-    QFAIL("the suite did not come up");
+    FAnchor = WarmUpRealSuite(FSettings);
+    QVERIFY2(FAnchor, "the suite did not come up");
 }
 
 void TestOpenOfficeBridge::cleanupTestCase()

@@ -8,6 +8,7 @@
 #include "foundation/widgets/except_manager.h"
 #include "reports/db_data_svc.h"
 #include "reports/open_office.h"
+#include "reports/real_suite.h"
 #include "reports/widgets/fiscal_statistic_controls.h"
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace tlx;
+using namespace tlx::testing;
 
 namespace {
 
@@ -109,7 +111,6 @@ class TestMainFormOpenOffice : public QObject
         now = now.addSecs(ASeconds);
         QVERIFY(AForm.TLXFiscalStatisticListBox()->StopFiscalStatisticEvent(AKits));
     }
-    void warmUp();
 
 private slots:
     void initTestCase();
@@ -126,54 +127,22 @@ private slots:
 
 void TestMainFormOpenOffice::initTestCase()
 {
-    if (QStandardPaths::findExecutable("soffice").isEmpty()
-        || !QFile::exists("/usr/lib/python3/dist-packages/uno.py"))
+    if (!RealSuiteInstalled())
         QSKIP("LibreOffice (soffice) or python3-uno is not installed: the real-suite test is skipped");
     ReadVersionInfo();
     InitExceptionTracking();
     QVERIFY(FProfile.isValid());
-    FSettings.Script = QStringLiteral(TLX_SOURCE_DIR "/src/reports/open_office_bridge.py");
-    FSettings.PipeName = QStringLiteral("tulex_test_%1").arg(QCoreApplication::applicationPid());
-    FSettings.SofficeArgs = {"--headless", "--invisible",
-                             "-env:UserInstallation=" + QUrl::fromLocalFile(FProfile.path()).toString()};
-    // A new profile takes a while on its first start, and a loaded machine
-    // answers slowly.
-    FSettings.ConnectTimeoutMs = 90000;
+    FSettings = RealSuiteSettings(FProfile.path());
+    // A loaded machine answers slowly.
     FSettings.CallTimeoutMs = 60000;
     SetOfficeBridgeSettings(FSettings);
     FReady = true;
-    warmUp();
+    FAnchor = WarmUpRealSuite(FSettings);
+    QVERIFY2(FAnchor, "the suite did not come up");
     FBridge = std::make_shared<THiddenDocumentBridge>(NewOfficeBridgeClient(FSettings));
     SetOfficeBridgeFactory([bridge = FBridge] { return bridge; });
     // As the program does at its start.
     RegisterOpenOfficeExport();
-}
-
-void TestMainFormOpenOffice::warmUp()
-{
-    // A suite with a new profile restarts once after making it, dropping the
-    // first connection: wait until a document opens and closes.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        try {
-            TOOCalc calc(NewOfficeBridgeClient(FSettings));
-            calc.SetConnect(true);
-            if (!calc.Connect())
-                continue;
-            calc.OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
-            calc.Sheets().GetSheet(0).GetCell(0, 0).SetAsText("probe");
-            calc.Bridge().Invoke(calc.Document(), "Close", {true});
-            // A document stays open for the whole test, so that closing the
-            // export's leaves the suite running; closing it ends the suite.
-            FAnchor = std::make_unique<TOOCalc>(NewOfficeBridgeClient(FSettings));
-            FAnchor->SetConnect(true);
-            FAnchor->OpenDocument(QString(), TOpenOM{oomHidden}, ommNever);
-            FAnchor->Sheets().GetSheet(0).GetCell(0, 0).SetAsText("anchor");
-            return;
-        } catch (const Exception &) {
-            QTest::qWait(1000);
-        }
-    }
-    QFAIL("the suite did not come up");
 }
 
 void TestMainFormOpenOffice::cleanupTestCase()
