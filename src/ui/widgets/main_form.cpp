@@ -176,6 +176,24 @@ TMainForm::TMainForm(QWidget *AParent)
     update->start(200);
 }
 
+namespace {
+
+// Tab widgets keep the window's dark look over the tab panes' light one;
+// their fields and tab captions follow it.
+void KeepDarkLook(QWidget *AWidget)
+{
+    QPalette dark = AWidget->palette();
+    dark.setColor(QPalette::Window, QColor(51, 49, 50));
+    dark.setColor(QPalette::WindowText, QColor(211, 211, 211));
+    dark.setColor(QPalette::Base, QColor(65, 63, 64));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(72, 72, 72));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    AWidget->setPalette(dark);
+}
+
+} // namespace
+
 void TMainForm::BuildLayout()
 {
     // The page buttons in a column on the left, the work pages stacked in
@@ -235,6 +253,7 @@ void TMainForm::BuildLayout()
     tbsSettings = page(QStringLiteral("tbsSettings"));
     AdvPageControl4 = new QTabWidget(tbsSettings);
     AdvPageControl4->setObjectName(QStringLiteral("AdvPageControl4"));
+    KeepDarkLook(AdvPageControl4);
     for (const char *name : {"tbsSettings_Sistem", "tbsSettings_ChanegID", "tbsSettings_OtheSettings",
                              "tbsSettings_Access"}) {
         auto *tab = new QWidget;
@@ -270,6 +289,7 @@ void TMainForm::BuildLayout()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     AdvPageControl1 = new QTabWidget(right);
     AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    KeepDarkLook(AdvPageControl1);
     tbshtTagers = new QWidget;
     tbshtTagers->setObjectName(QStringLiteral("tbshtTagers"));
     auto *tagersLayout = new QVBoxLayout(tbshtTagers);
