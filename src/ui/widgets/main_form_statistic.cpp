@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -115,6 +116,8 @@ void TMainForm::BuildStatisticPages()
         pal.setColor(QPalette::Window, kChartBackground);
         pal.setColor(QPalette::WindowText, QColor(211, 211, 211));
         pal.setColor(QPalette::Base, kChartBackground);
+        pal.setColor(QPalette::Button, QColor(72, 72, 72));
+        pal.setColor(QPalette::ButtonText, QColor(230, 230, 230));
         tbsStatistic->setPalette(pal);
     }
     pgctrlAllStatistic = new QTabWidget(tbsStatistic);
@@ -129,6 +132,7 @@ void TMainForm::BuildStatisticPages()
         QTabWidget *Inner;
         QWidget *Players;
         QWidget *Achievements;
+        QScrollArea *AchievementsPage;
         QWidget *Buttons;
         QVBoxLayout *ButtonsLayout;
     };
@@ -149,8 +153,16 @@ void TMainForm::BuildStatisticPages()
         s.Achievements->setAutoFillBackground(true);
         new QVBoxLayout(s.Achievements);
         s.Achievements->layout()->setContentsMargins(0, 0, 0, 0);
+        // Two rows of five tiles need their width: a narrower window
+        // scrolls the tab instead of laying the tiles over each other.
+        s.Achievements->setMinimumWidth(5 * TTLXStatisticCategory::TileWidth);
+        s.AchievementsPage = new QScrollArea;
+        s.AchievementsPage->setObjectName(AAchievements + QStringLiteral("Page"));
+        s.AchievementsPage->setFrameShape(QFrame::NoFrame);
+        s.AchievementsPage->setWidgetResizable(true);
+        s.AchievementsPage->setWidget(s.Achievements);
         s.Inner->addTab(s.Players, APlayers);
-        s.Inner->addTab(s.Achievements, AAchievements);
+        s.Inner->addTab(s.AchievementsPage, AAchievements);
         s.Buttons = plainPanel(AButtons, s.Tab);
         s.Buttons->setFixedWidth(72);
         s.ButtonsLayout = new QVBoxLayout(s.Buttons);
@@ -183,7 +195,7 @@ void TMainForm::BuildStatisticPages()
     tbsCurrGameStatistic = curr.Tab;
     pgctrlCurrGameStatistic = curr.Inner;
     AdvCurrTabStatisticPlayers = curr.Players;
-    AdvTabCurrStatisticAll = curr.Achievements;
+    AdvTabCurrStatisticAll = curr.AchievementsPage;
     Panel50 = curr.Buttons;
     pnlCurrGameStatisticBox = box(QStringLiteral("pnlCurrGameStatisticBox"), curr.Players);
     curr.Players->layout()->addWidget(pnlCurrGameStatisticBox);
@@ -245,7 +257,7 @@ void TMainForm::BuildStatisticPages()
     tbsAllGameStatistic = all.Tab;
     pgctrlAllGameStatistic = all.Inner;
     AdvAllTabStatisticPlayers = all.Players;
-    AdvTabAllStatisticAll = all.Achievements;
+    AdvTabAllStatisticAll = all.AchievementsPage;
     Panel2 = all.Buttons;
     pnlAllGameStatisticBox = box(QStringLiteral("pnlAllGameStatisticBox"), all.Players);
     all.Players->layout()->addWidget(pnlAllGameStatisticBox);
