@@ -174,10 +174,13 @@ QString ExportTeamText(const QString &ATeamText)
 
 // ---- View -------------------------------------------------------------------
 
-TTLXStatisticBoxView::TTLXStatisticBoxView(TTLXStatisticBox &AStore, QWidget *AOwner)
-    : TCustomControlTable(AOwner), FStore(AStore)
+TTLXStatisticBoxView::TTLXStatisticBoxView(TTLXStatisticBox &AStore, QWidget *AOwner, TStatisticViewTimings ATimings)
+    : TCustomControlTable(AOwner), FStore(AStore), FTimings(ATimings)
 {
     setObjectName(QStringLiteral("StatisticBoxView"));
+    FRefreshTimer.setSingleShot(true);
+    FRefreshTimer.setInterval(std::max(0, FTimings.RefreshMs));
+    connect(&FRefreshTimer, &QTimer::timeout, this, &TTLXStatisticBoxView::RefreshTick);
 }
 
 TTLXStatisticBoxView::~TTLXStatisticBoxView()
@@ -279,15 +282,49 @@ void TTLXStatisticBoxView::TreeListBeforeCellPaint(TTLXVirtualStringTree *, QPai
 
 void TTLXStatisticBoxView::StatisticChanged()
 {
-    ReadRows();
-    ApplyRowsShown();
-    TreeList()->Invalidate();
+    FChangedPending = true;
+    ScheduleRefresh();
 }
 
 void TTLXStatisticBoxView::StatisticUpdateSort()
 {
+    FSortPending = true;
+    ScheduleRefresh();
+}
+
+void TTLXStatisticBoxView::ScheduleRefresh()
+{
+    // Started only when idle: later notices must not push the refresh back.
+    if (FTimings.RefreshMs > 0 && !FRefreshTimer.isActive())
+        FRefreshTimer.start();
+}
+
+void TTLXStatisticBoxView::RefreshTick()
+{
+    if (!RefreshPending())
+        return;
+    const bool sort = FSortPending;
+    // Cleared first: a notice that comes during the read brings another
+    // refresh.
+    FChangedPending = false;
+    FSortPending = false;
+    FRefreshTimer.stop();
+    ReadRows();
+    if (sort)
+        UpdateSort();
+    else
+        ApplyRowsShown();
+    TreeList()->Invalidate();
+}
+
+void TTLXStatisticBoxView::Refresh()
+{
+    FChangedPending = false;
+    FSortPending = false;
+    FRefreshTimer.stop();
     ReadRows();
     UpdateSort();
+    TreeList()->Invalidate();
 }
 
 void TTLXStatisticBoxView::UpdateSort()

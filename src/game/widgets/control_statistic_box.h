@@ -4,10 +4,13 @@
 // pop-up menu and the exports of the table to a spreadsheet (an ".xlsx"
 // file, or the office suite through its automation layer).
 //
-// The view implements the store's IStatisticBoxView: the store's queued
-// requests make it read the values once under the players lock into its own
-// rows, so painting and exporting take no lock. GUI thread only. The store
-// must outlive the view.
+// The view implements the store's IStatisticBoxView: the store's notices
+// make it read the values under the players lock into its own rows, so
+// painting and exporting take no lock. Notices are gathered: however many
+// come, the rows are read and repainted at most once per refresh period,
+// the first notice after a quiet spell bringing one refresh a period later
+// (a re-sort folds into it). Refresh() reads at once, for what the window
+// asks itself. GUI thread only. The store must outlive the view.
 
 #include "foundation/intlist.h"
 #include "foundation/types.h"
@@ -17,6 +20,7 @@
 #include "game/widgets/office_calc.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -85,12 +89,20 @@ public:
 // shown or hidden.
 using TStatisticExportTable = TExportTable;
 
+// How often a view may re-read its table for the store's notices; 0 leaves
+// the timer out, for tests that deliver with RefreshTick().
+struct TStatisticViewTimings
+{
+    int RefreshMs = 100;
+};
+
 class TTLXStatisticBoxView : public TCustomControlTable, public IStatisticBoxView
 {
     Q_OBJECT
 public:
     // Make with TCustomControlTable::Create<TTLXStatisticBoxView>(store, owner).
-    explicit TTLXStatisticBoxView(TTLXStatisticBox &AStore, QWidget *AOwner = nullptr);
+    explicit TTLXStatisticBoxView(TTLXStatisticBox &AStore, QWidget *AOwner = nullptr,
+                                  TStatisticViewTimings ATimings = {});
     ~TTLXStatisticBoxView() override;
 
     TTLXStatisticBox &Store() const { return FStore; }
@@ -133,7 +145,16 @@ public:
     // Fires OnPrintIndividualStatistic when some row is shown and selected.
     void PrintIndividualStatistic();
 
-    // IStatisticBoxView
+    // Reads, sorts and repaints now; a refresh the notices asked for is
+    // then no longer due.
+    void Refresh();
+    // A notice came and its refresh has not run yet.
+    bool RefreshPending() const { return FChangedPending || FSortPending; }
+    // What the refresh timer does: the refresh the notices asked for, if any.
+    void RefreshTick();
+    const TStatisticViewTimings &Timings() const { return FTimings; }
+
+    // IStatisticBoxView: gathered, see above.
     void StatisticChanged() override;
     void StatisticUpdateSort() override;
 
@@ -170,6 +191,7 @@ private:
     // Reads every row under the players lock.
     void ReadRows();
     void ApplyRowsShown();
+    void ScheduleRefresh();
     int NodePlayer(PVirtualNode ANode) const;
     void ExportFailed(const QString &AText);
 
@@ -180,6 +202,10 @@ private:
     std::array<TRow, StatisticPlayerCount + 1> FRows;
     QAction *FPrintAction = nullptr;
     QAction *FSelectAllAction = nullptr;
+    TStatisticViewTimings FTimings;
+    QTimer FRefreshTimer;
+    bool FChangedPending = false;
+    bool FSortPending = false;
 };
 
 // Wraps a caption into at most two lines, split at the blank that makes the

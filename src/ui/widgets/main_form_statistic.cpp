@@ -423,15 +423,19 @@ void TMainForm::RefreshCurrGameStatistik(bool AReset)
 {
     RefreshItogovajaStatistik(FCurrGameStatisticBox.get(), FCurrGameStatisticCategories, AReset,
                               FPlayerTableControlManager, CurrGameStatisticSeries());
+    // A reset shows at once, not after the view's refresh period.
+    if (AReset && FCurrGameStatisticView)
+        FCurrGameStatisticView->Refresh();
 }
 
 void TMainForm::RefreshAllGameStatistik(bool AReset)
 {
     RefreshItogovajaStatistik(FAllGameStatisticBox.get(), FAllGameStatisticCategories, AReset, nullptr,
                               AllGameStatisticSeries());
-    // The all-games view repaints from its store.
-    if (FAllGameStatisticBox)
-        FAllGameStatisticBox->RequestChanged();
+    // The all-games view shows its store at once: this is asked after a
+    // load, a reset, a game's end and a language change, never per report.
+    if (FAllGameStatisticView)
+        FAllGameStatisticView->Refresh();
 }
 
 // ---- Language ---------------------------------------------------------------
@@ -471,6 +475,8 @@ void TMainForm::TranslateStatisticPages()
     // The bars' labels follow the language at once.
     RefreshCurrGameStatistik(false);
     RefreshAllGameStatistik(false);
+    if (FCurrGameStatisticView)
+        FCurrGameStatisticView->Refresh();
 }
 
 void TMainForm::ShowRankDescription()
@@ -556,6 +562,8 @@ bool TMainForm::OpenStatisticFile(TTLXStatisticBox *ABox, const QString &AFilter
         // Places and nominations of what was read, before they are shown.
         ABox->FlushStatisticCalc();
         RefreshCurrGameStatistik(false);
+        if (FCurrGameStatisticView)
+            FCurrGameStatisticView->Refresh();
     } else {
         RefreshAllGameStatistik(false);
     }

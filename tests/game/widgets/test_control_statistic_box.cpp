@@ -158,6 +158,8 @@ private slots:
     void cellTexts_data();
     void cellTexts();
     void followsQueuedRequestsOfTheStore();
+    void gathersNoticesIntoOneRefresh();
+    void explicitRefreshIsImmediate();
     void sortsByPlace();
     void teamDisc_data();
     void teamDisc();
@@ -260,7 +262,7 @@ void TestControlStatisticBox::cellTexts()
     TTLXCurrStatisticBox store(NoThread());
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     Fill(store);
-    view->StatisticChanged();
+    view->Refresh();
     QCOMPARE(view->CellText(player, TStatisticColumnType(column)), text);
     PVirtualNode node = view->TreeList()->GetFirst();
     while (node && *view->TreeList()->GetNodeData<int>(node) != player)
@@ -279,8 +281,94 @@ void TestControlStatisticBox::followsQueuedRequestsOfTheStore()
     store.RemovePlayerFromStatistic(12);
     QTRY_VERIFY(!view->RowShown(12));
     // The view's own reads ask for nothing.
-    view->StatisticChanged();
+    view->Refresh();
     QVERIFY(!QTest::qWaitFor([&] { return view->RowShown(12); }, 50));
+}
+
+void TestControlStatisticBox::gathersNoticesIntoOneRefresh()
+{
+    TTLXCurrStatisticBox store(NoThread());
+    // No timer: the refresh comes when the test ticks.
+    std::unique_ptr<TTLXStatisticBoxView> view(
+        TCustomControlTable::Create<TTLXStatisticBoxView>(store, nullptr, TStatisticViewTimings{0}));
+    QCOMPARE(TStatisticViewTimings().RefreshMs, 100);
+    QCOMPARE(view->Timings().RefreshMs, 0);
+    Fill(store);
+    for (int i = 0; i < 20; ++i)
+        view->StatisticChanged();
+    view->StatisticUpdateSort();
+    view->StatisticChanged();
+    // Nothing is read until the refresh.
+    QVERIFY(view->RefreshPending());
+    QVERIFY(ShownPlayers(*view).isEmpty());
+    QCOMPARE(view->CellText(7, ColPlayerName), QString("-"));
+    // Written after the notices, before the refresh: shown too.
+    {
+        TStatisticPlayersLocker lock(store);
+        store.GetPlayerStatisticParam(7, pspScore).SetAsInteger(71);
+    }
+    view->RefreshTick();
+    QVERIFY(!view->RefreshPending());
+    // The re-sort folded into the same refresh.
+    QCOMPARE(ShownPlayers(*view), QList<int>({7, 5, 6}));
+    QCOMPARE(view->CellText(7, ColPlayerName), QString("Carol"));
+    QCOMPARE(view->CellText(7, ColState), QString("71"));
+
+    // One read for all of them: without a new notice the next tick reads
+    // nothing (the store's own notice of this write is still queued).
+    {
+        TStatisticPlayersLocker lock(store);
+        store.GetPlayerStatisticParam(7, pspScore).SetAsInteger(72);
+        store.GetPlayerStatisticParam(6, pspPlace).SetAsInteger(1);
+        store.GetPlayerStatisticParam(7, pspPlace).SetAsInteger(3);
+    }
+    view->RefreshTick();
+    QCOMPARE(view->CellText(7, ColState), QString("71"));
+
+    // A notice after the refresh brings another; a change notice alone
+    // keeps the order.
+    view->StatisticChanged();
+    QVERIFY(view->RefreshPending());
+    view->RefreshTick();
+    QCOMPARE(view->CellText(7, ColState), QString("72"));
+    QCOMPARE(ShownPlayers(*view), QList<int>({7, 5, 6}));
+    view->StatisticUpdateSort();
+    view->RefreshTick();
+    QCOMPARE(ShownPlayers(*view), QList<int>({6, 5, 7}));
+    QVERIFY(!view->RefreshPending());
+
+    // The store's own notices reach the view and wait for the tick.
+    store.RemovePlayerFromStatistic(5);
+    QTRY_VERIFY(view->RefreshPending());
+    QVERIFY(view->RowShown(5));
+    view->RefreshTick();
+    QCOMPARE(ShownPlayers(*view), QList<int>({6, 7}));
+}
+
+void TestControlStatisticBox::explicitRefreshIsImmediate()
+{
+    TTLXCurrStatisticBox store(NoThread());
+    std::unique_ptr<TTLXStatisticBoxView> view(
+        TCustomControlTable::Create<TTLXStatisticBoxView>(store, nullptr, TStatisticViewTimings{0}));
+    Fill(store);
+    view->StatisticChanged();
+    view->Refresh();
+    // Read and sorted now; the notice's refresh is no longer due.
+    QCOMPARE(ShownPlayers(*view), QList<int>({7, 5, 6}));
+    QCOMPARE(view->CellText(5, ColAccuracy), QString("45%"));
+    QVERIFY(!view->RefreshPending());
+
+    // With the period of the program the notices' refresh comes by itself.
+    std::unique_ptr<TTLXStatisticBoxView> timed(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
+    {
+        TStatisticPlayersLocker lock(store);
+        store.GetPlayerStatisticParam(5, pspAccuracy).SetAsInteger(46);
+    }
+    timed->StatisticChanged();
+    QVERIFY(timed->RefreshPending());
+    QCOMPARE(timed->CellText(5, ColAccuracy), QString("45%"));
+    QTRY_COMPARE_WITH_TIMEOUT(timed->CellText(5, ColAccuracy), QString("46%"), 10000);
+    QVERIFY(!timed->RefreshPending());
 }
 
 void TestControlStatisticBox::sortsByPlace()
@@ -296,7 +384,7 @@ void TestControlStatisticBox::sortsByPlace()
         store.GetPlayerStatisticParam(6, pspPlace).SetAsInteger(1);
         store.GetPlayerStatisticParam(7, pspPlace).SetAsInteger(3);
     }
-    view->StatisticUpdateSort();
+    view->Refresh();
     QCOMPARE(ShownPlayers(*view), QList<int>({6, 5, 7}));
 }
 
@@ -316,7 +404,7 @@ void TestControlStatisticBox::teamDisc()
     TTLXCurrStatisticBox store(NoThread());
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     Fill(store);
-    view->StatisticUpdateSort();
+    view->Refresh();
     view->resize(1200, 300);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -356,7 +444,7 @@ void TestControlStatisticBox::selectedPlayersAreShownOnes()
     TTLXCurrStatisticBox store(NoThread());
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     Fill(store);
-    view->StatisticUpdateSort();
+    view->Refresh();
     view->SelectAllAction()->trigger();
     TIntegerList list;
     list.Add(99);
@@ -380,7 +468,7 @@ void TestControlStatisticBox::printNeedsShownSelectedRow()
     view->PrintIndividualStatisticAction()->trigger();
     QCOMPARE(prints, 0); // no row shown
     Fill(store);
-    view->StatisticChanged();
+    view->Refresh();
     view->TreeList()->clearSelection();
     view->PrintIndividualStatisticAction()->trigger();
     QCOMPARE(prints, 0); // none selected
@@ -395,7 +483,7 @@ void TestControlStatisticBox::rightClickKeepsSelection()
     TTLXCurrStatisticBox store(NoThread());
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     Fill(store);
-    view->StatisticUpdateSort();
+    view->Refresh();
     view->resize(1200, 300);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -428,7 +516,7 @@ void TestControlStatisticBox::columnsFitCaptionsAndCells()
         TStatisticPlayersLocker lock(store);
         store.GetPlayerStatisticParam(5, pspPlayerName).SetAsString("A very long player name indeed");
     }
-    view->StatisticChanged();
+    view->Refresh();
     const int headerBefore = view->TreeList()->Header()->Height();
     view->CalcResizeColumns();
     const QFontMetrics header(view->TreeList()->Header()->font());
@@ -452,7 +540,7 @@ void TestControlStatisticBox::excelExportReadBack()
     TTLXAllStatisticBox store(NoThread());
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     Fill(store);
-    view->StatisticUpdateSort();
+    view->Refresh();
     view->ShowingColumns({ColOstatokOboim, ColOstatokPatronov, ColOstatokGizney}, false);
     view->Column(ColID)->SetWidth(120);
     view->Column(ColPlayerName)->SetWidth(125);
@@ -586,7 +674,7 @@ void TestControlStatisticBox::openOfficeExportRecorded()
     TTLXAllStatisticBox store(NoThread());
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     Fill(store);
-    view->StatisticUpdateSort();
+    view->Refresh();
     view->ShowingColumns({ColOstatokOboim, ColOstatokPatronov, ColOstatokGizney}, false);
     QVERIFY(view->ExportToOpenOffice("Statistic 12/19/25"));
 

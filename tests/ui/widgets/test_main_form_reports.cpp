@@ -119,8 +119,7 @@ private slots:
         addPlayer(box, 3, CtBlue, 1);
         // The operator selects every row and asks the view's menu.
         TTLXStatisticBoxView *view = form.CurrGameStatisticView();
-        view->StatisticChanged();
-        view->StatisticUpdateSort();
+        view->Refresh();
         view->SelectAllAction()->trigger();
         view->PrintIndividualStatisticAction()->trigger();
         QVERIFY(form.ManagerIndividualPlayerStatisticReports());
@@ -144,7 +143,7 @@ private slots:
             for (int id = 1; id <= 24; ++id)
                 addPlayer(box, id, CtGreen, id);
             form.btnCurrGameStatistic_Print->Click();
-            form.CurrGameStatisticView()->StatisticChanged();
+            form.CurrGameStatisticView()->Refresh();
             form.CurrGameStatisticView()->SelectAllAction()->trigger();
             form.CurrGameStatisticView()->PrintIndividualStatisticAction()->trigger();
         }

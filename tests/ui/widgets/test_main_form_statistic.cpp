@@ -397,6 +397,12 @@ private slots:
         assignTeams(curr);
         form.Button1Click();
         form.RefreshCurrGameStatistik(false);
+        // Player 1's shots as the store holds them (the demo values).
+        const QString shots = [&curr] {
+            TStatisticPlayersReadLocker lock(curr);
+            return QString::number(curr.GetPlayerStatisticParam(1, pspVistrelovNumber).AsInteger());
+        }();
+        QVERIFY(shots != "0");
         const QString shown = summaryText(form, true);
         QVERIFY2(shown.contains(QStringLiteral("bar КОМАНДА КРАСНЫХ")), qPrintable(shown));
         QVERIFY2(!shown.contains(QStringLiteral("tile 0 -")), qPrintable(shown));
@@ -410,15 +416,22 @@ private slots:
         chosen = dir() + QStringLiteral("game.sts");
         press(form.btnCurrGameStatistic_Save);
         QVERIFY(QFile::exists(chosen));
+        // The views follow a reset and an opened file at once, not after
+        // their refresh period (no event loop runs in between).
+        TTLXStatisticBoxView *currView = form.CurrGameStatisticView();
         form.RefreshCurrGameStatistik(true);
         QVERIFY(summaryText(form, true) != shown);
+        QCOMPARE(currView->CellText(1, ColVistrelov), QString("0"));
         press(form.btnCurrGameStatistic_Open);
         QCOMPARE(summaryText(form, true), shown);
+        QCOMPARE(currView->CellText(1, ColVistrelov), shots);
         QVERIFY(!curr.ThreadStatisticCalc()->Paused());
 
         TTLXAllStatisticBox &all = *form.AllGameStatisticBox();
         curr.IncrementPlayerStatistic(all);
         form.RefreshAllGameStatistik(false);
+        TTLXStatisticBoxView *allView = form.AllGameStatisticView();
+        QCOMPARE(allView->CellText(1, ColVistrelov), shots);
         const QString allShown = summaryText(form, false);
         QVERIFY2(allShown.contains(QStringLiteral("bar КОМАНДА ЖЕЛТЫХ")), qPrintable(allShown));
         chosen = dir() + QStringLiteral("games.allsts");
@@ -433,8 +446,10 @@ private slots:
         QCOMPARE(question, QStringLiteral("Вы действительно хотите очистить статистику?"));
         QVERIFY(!all.IsUsedPlayerInStatistic(1));
         QVERIFY(summaryText(form, false).startsWith(QStringLiteral("tile 0 -")));
+        QCOMPARE(allView->CellText(1, ColVistrelov), QString("0"));
         press(form.btnAllGameStatistic_Open);
         QCOMPARE(summaryText(form, false), allShown);
+        QCOMPARE(allView->CellText(1, ColVistrelov), shots);
         QVERIFY(!all.ThreadStatisticCalc()->Paused());
         QCOMPARE(asked, (QStringList{"save Statistic file (*.sts) sts", "open Statistic file (*.sts) sts",
                                      "save Statistic file (*.allsts) allsts",
