@@ -476,8 +476,8 @@ void TMainForm::ApplyAccessMode(TTLXAccessMode)
             button->setVisible(manager->HasAccessMode(aatCorrectGameTime));
     btnExportToExcelFiscal->setVisible(manager->HasAccessMode(aatTbsSetting_Access));
     btnDeleteFiscalStatistic->setVisible(manager->HasAccessMode(aatTbsSetting_Access));
-    // The kit menu's settings item follows aatPopupMenuSettingComplect when
-    // the kit menu is built.
+    // The kit menu's settings item follows aatPopupMenuSettingComplect each
+    // time the menu opens.
 }
 
 void TMainForm::ApplyFiscalAccess()
