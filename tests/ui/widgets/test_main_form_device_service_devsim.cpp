@@ -14,6 +14,7 @@
 #include "game/qv_adaptor.h"
 #include "protocol/manager_proto_server.h"
 #include "support_shell.h"
+#include "window_stand_ins.h"
 #include "ui/widgets/frm_sound_edit.h"
 #include "ui/widgets/main_form.h"
 #include "ui/widgets/main_form_change_id.h"
@@ -38,35 +39,6 @@ using tlx::testing::AnswerNextWindow;
 
 namespace {
 
-class TSilentPlayer : public ISoundPlayer
-{
-public:
-    bool Play(const QString &) override { return true; }
-    void Pause() override {}
-    void Resume() override {}
-    void Stop() override {}
-    bool IsPlaying() const override { return true; }
-    bool Failed() const override { return false; }
-    void SetVolume(float) override {}
-    float Volume() const override { return 1.0f; }
-    qint64 Position() const override { return 0; }
-    qint64 Duration() const override { return 0; }
-};
-
-class TSilentOutput : public ISoundOutput
-{
-public:
-    bool IsAvailable() override { return true; }
-    std::unique_ptr<ISoundPlayer> CreatePlayer() override { return std::make_unique<TSilentPlayer>(); }
-};
-
-class TOnlineDispatch : public IStartDispatch
-{
-public:
-    bool Proverka_online() override { return true; }
-    void Start_game_sc_ex(TTLXTypeStartGame) override {}
-};
-
 QString Json(TSimDevice *ADevice, uint32_t ACmd)
 {
     const IMessage m = ADevice->LastReceived(ACmd);
@@ -86,7 +58,7 @@ class TestMainFormDeviceServiceDevsim : public QObject
     Q_OBJECT
 
     tlx::testing::TProgramHome home;
-    TOnlineDispatch dispatch;
+    TStartsOnly dispatch;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TSimulator> sim;
 
@@ -130,7 +102,7 @@ private slots:
             f.write("[Config_Server]\r\nversion_type=NoTulex\r\n");
         }
         TSoundPlatform platform;
-        platform.CreateOutput = [] { return std::make_unique<TSilentOutput>(); };
+        platform.CreateOutput = [] { return std::make_unique<TEndlessOutput>(); };
         SetSoundPlatform(platform);
         SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
 

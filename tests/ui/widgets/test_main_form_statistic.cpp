@@ -22,6 +22,7 @@
 #include "reports/report_general_statistic.h"
 #include "reports/report_platform.h"
 #include "support_shell.h"
+#include "window_stand_ins.h"
 #include "ui/widgets/command_header_panel.h"
 #include "ui/widgets/main_form.h"
 #include "ui/widgets/player_table_control.h"
@@ -44,6 +45,7 @@
 #include <QtTest>
 
 using namespace tlx;
+using namespace tlx::testing;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
@@ -62,36 +64,6 @@ void SaveShot(QWidget *AWidget, const QString &AName)
     if (!dir.isEmpty())
         AWidget->grab().save(dir + u'/' + AName);
 }
-
-// A countdown sound plays until the test ends.
-class TEndlessPlayer : public ISoundPlayer
-{
-public:
-    bool Play(const QString &) override { return true; }
-    void Pause() override {}
-    void Resume() override {}
-    void Stop() override {}
-    bool IsPlaying() const override { return true; }
-    bool Failed() const override { return false; }
-    void SetVolume(float) override {}
-    float Volume() const override { return 1.0f; }
-    qint64 Position() const override { return 0; }
-    qint64 Duration() const override { return 0; }
-};
-
-class TEndlessOutput : public ISoundOutput
-{
-public:
-    bool IsAvailable() override { return true; }
-    std::unique_ptr<ISoundPlayer> CreatePlayer() override { return std::make_unique<TEndlessPlayer>(); }
-};
-
-class TStartsOnly : public IStartDispatch
-{
-public:
-    bool Proverka_online() override { return true; }
-    void Start_game_sc_ex(TTLXTypeStartGame) override {}
-};
 
 class TRecordingPlatform : public IReportPlatform
 {
