@@ -4,19 +4,14 @@
 #include "foundation/utils.h"
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/form_utils.h"
-#include "foundation/xlsx_sheet_writer.h"
 #include "game/office_calc.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -512,58 +507,16 @@ TStatisticExportTable TTLXStatisticBoxView::ExportTable()
     return table;
 }
 
-void TTLXStatisticBoxView::ExportFailed(const QString &AText) { ShowMessageDialog(AText, mtError, mbOK); }
-
 bool TTLXStatisticBoxView::ExportToExcel(const QString &AReportName)
 {
-    if (!IsExcelInstalled()) {
-        ShowMessageDialog(QStringLiteral("Microsoft Excel not found"), mtError, mbOK);
-        return false;
-    }
-    const QString suggested = SuggestedFileName(AReportName);
-    QString fileName = OnChooseExportFile ? OnChooseExportFile(suggested)
-                                          : QFileDialog::getSaveFileName(this, AReportName, suggested,
-                                                                         QStringLiteral("Excel (*.xlsx)"));
-    if (fileName.isEmpty())
-        return false;
-    // A name typed without its ending still opens in the spreadsheet program.
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xlsx");
-    if (!ExportToExcelFile(AReportName, fileName))
-        return false;
-    const QUrl url = QUrl::fromLocalFile(fileName);
-    const bool opened = OnOpenExportedFile ? OnOpenExportedFile(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Statistic_ExportFileSaved + QStringLiteral(": ")
-                              + QDir::toNativeSeparators(fileName),
-                          mtInformation, mbOK);
-    return true;
+    return tlx::ExportToExcel(this, AReportName, SuggestedFileName(AReportName), OnChooseExportFile,
+                              OnOpenExportedFile,
+                              [this, AReportName](const QString &AFile) { return ExportToExcelFile(AReportName, AFile); });
 }
 
 bool TTLXStatisticBoxView::ExportToExcelFile(const QString &AReportName, const QString &AFileName)
 {
-    QString error;
-    {
-        TExportGuard guard(this);
-        const TStatisticExportTable table = ExportTable();
-        TXlsxSheetWriter sheet;
-        sheet.SetSheetName(AReportName);
-        for (int c = 0; c < table.Widths.size(); ++c)
-            sheet.SetColumnWidth(c, table.Widths[c] / 6);
-        sheet.SetRowBold(0);
-        for (int c = 0; c < table.Captions.size(); ++c)
-            sheet.WriteText(0, c, table.Captions[c]);
-        for (int r = 0; r < table.Rows.size(); ++r)
-            for (int c = 0; c < table.Rows[r].size(); ++c)
-                sheet.WriteText(r + 1, c, table.Rows[r][c]);
-        if (!sheet.Save(AFileName))
-            error = sheet.ErrorString();
-    }
-    if (error.isEmpty())
-        return true;
-    ExportFailed(GetManagerLanguage()->ActiveLang()->Statistic_ExportFileError + QStringLiteral(" \"")
-                 + QDir::toNativeSeparators(AFileName) + QStringLiteral("\": ") + error);
-    return false;
+    return ExportToXlsxFile(this, AReportName, AFileName, [this] { return ExportTable(); });
 }
 
 bool TTLXStatisticBoxView::ExportToOpenOffice(const QString &AReportName)

@@ -193,7 +193,6 @@ private:
     void ApplyRowsShown();
     void ScheduleRefresh();
     int NodePlayer(PVirtualNode ANode) const;
-    void ExportFailed(const QString &AText);
 
     TTLXStatisticBox &FStore;
     TTreeStatisticSettings FTreeStatisticSettings;

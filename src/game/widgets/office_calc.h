@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QUrl;
 class QWidget;
 
 namespace tlx {
@@ -43,5 +44,23 @@ private:
 // AReportName, and a failure's text is shown once the cursor is back. False
 // when nothing was exported (the operator has been told why).
 bool ExportToOpenOffice(QWidget *AView, const QString &AReportName, const std::function<TExportTable()> &ATable);
+
+// Under the guard of AView, the table (taken then) becomes sheet AReportName
+// of a new xlsx file AFileName: captions bold in row 0, column widths from
+// the view's pixels. A failure is shown with the writer's text once the
+// cursor is back; false then.
+bool ExportToXlsxFile(QWidget *AView, const QString &AReportName, const QString &AFileName,
+                      const std::function<TExportTable()> &ATable);
+
+// "Microsoft Excel not found" when no spreadsheet can be written; otherwise
+// the file is asked for (AChoose, else a save dialog, both starting from
+// ASuggested), a name typed without its ending gets ".xlsx", AWrite writes
+// it, and it is opened (AOpen, else the desktop's program); when it cannot
+// be opened the operator is told where it was saved. False when nothing was
+// written.
+bool ExportToExcel(QWidget *AView, const QString &AReportName, const QString &ASuggested,
+                   const std::function<QString(const QString &)> &AChoose,
+                   const std::function<bool(const QUrl &)> &AOpen,
+                   const std::function<bool(const QString &AFileName)> &AWrite);
 
 } // namespace tlx

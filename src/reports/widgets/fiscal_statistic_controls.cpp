@@ -6,10 +6,6 @@
 #include "foundation/xlsx_sheet_writer.h"
 #include "game/office_calc.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
@@ -268,48 +264,14 @@ void TTLXFiscalStatisticListBox::TreeListFreeNode(TTLXVirtualStringTree *, PVirt
 
 bool TTLXFiscalStatisticListBox::ExportToExcel(const QString &AReportName)
 {
-    if (!IsExcelInstalled()) {
-        ShowMessageDialog(QStringLiteral("Microsoft Excel not found"), mtError, mbOK);
-        return false;
-    }
-    const QString suggested = TXlsxSheetWriter::ValidSheetName(AReportName) + QStringLiteral(".xlsx");
-    QString fileName = OnChooseExportFile ? OnChooseExportFile(suggested)
-                                          : QFileDialog::getSaveFileName(this, AReportName, suggested,
-                                                                         QStringLiteral("Excel (*.xlsx)"));
-    if (fileName.isEmpty())
-        return false;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xlsx");
-    if (!ExportToExcelFile(AReportName, fileName))
-        return false;
-    const QUrl url = QUrl::fromLocalFile(fileName);
-    const bool opened = OnOpenExportedFile ? OnOpenExportedFile(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Statistic_ExportFileSaved + QStringLiteral(": ")
-                              + QDir::toNativeSeparators(fileName),
-                          mtInformation, mbOK);
-    return true;
+    return tlx::ExportToExcel(this, AReportName, TXlsxSheetWriter::ValidSheetName(AReportName) + QStringLiteral(".xlsx"),
+                              OnChooseExportFile, OnOpenExportedFile,
+                              [this, AReportName](const QString &AFile) { return ExportToExcelFile(AReportName, AFile); });
 }
 
 bool TTLXFiscalStatisticListBox::ExportToExcelFile(const QString &AReportName, const QString &AFileName)
 {
-    const TExportTable table = ExportTable();
-    TXlsxSheetWriter sheet;
-    sheet.SetSheetName(AReportName);
-    sheet.SetRowBold(0);
-    for (int c = 0; c < table.Captions.size(); ++c) {
-        sheet.SetColumnWidth(c, table.Widths[c] / 6);
-        sheet.WriteText(0, c, table.Captions[c]);
-    }
-    for (int r = 0; r < table.Rows.size(); ++r)
-        for (int c = 0; c < table.Rows[r].size(); ++c)
-            sheet.WriteText(r + 1, c, table.Rows[r][c]);
-    if (sheet.Save(AFileName))
-        return true;
-    ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Statistic_ExportFileError + QStringLiteral(" \"")
-                          + QDir::toNativeSeparators(AFileName) + QStringLiteral("\": ") + sheet.ErrorString(),
-                      mtError, mbOK);
-    return false;
+    return ExportToXlsxFile(this, AReportName, AFileName, [this] { return ExportTable(); });
 }
 
 bool TTLXFiscalStatisticListBox::ExportToOpenOffice(const QString &AReportName)
