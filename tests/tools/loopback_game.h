@@ -8,6 +8,7 @@
 #include "game/engine_play_station.h"
 #include "game/fake_main_form.h"
 #include "protocol/manager_proto_server.h"
+#include "tools/loopback_fleet.h"
 
 namespace tlx::testing {
 
@@ -17,11 +18,7 @@ public:
     explicit TLoopbackGame(quint32 AGameID) : Store(CalcSettings())
     {
         FreeManagerProtoServer();
-        Server = GetManagerProtoServer();
-        Server->SetAddress(QHostAddress(QHostAddress::LocalHost));
-        Server->SetUDPDataPort(0);
-        Server->SetDiscoveryPort(0);
-        Server->SetTCPDataPort(0);
+        Server = ServeOnLoopback();
         Server->UDPListener().SetUDPLogEnabled(false);
         Form.FScene = &Scene;
         Form.CurrGameStatistic = &Store;

@@ -3,6 +3,7 @@
 // hits and their state into the current-game store, and a kit that lost
 // its settings gets them again.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "game/control_statistic_box.h"
 #include "game/engine_play_station.h"
@@ -69,12 +70,8 @@ void TestKitManagerEndToEnd::kitsReportIntoTheGame()
 
     TSimFleetConfig config;
     config.Kits = {1, 2};
-    config.Server = Local;
-    config.UdpPort = server->UDPDataPort();
-    config.TcpPort = server->TCPDataPort();
     config.OverTcp << TSimulator::SimKey(TSimKind::Kit, 2);
-    config.Local = Local;
-    config.PingIntervalMs = 0;
+    SetLoopbackFleet(config, *server);
     config.Time = time;
     TSimulator sim(config);
     sim.Start();

@@ -2,6 +2,7 @@
 // device that connects or drops changes its state text within a tick of
 // the editor's timer, and an edit not yet applied stays, in all three.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 
 namespace {
 
@@ -77,12 +80,7 @@ private slots:
         QFETCH(QString, spin);
         QFETCH(QString, online);
         QFETCH(QString, offline);
-        const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         auto form = std::make_unique<TMainForm>();
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
         QVERIFY(form->Initialize());
@@ -108,11 +106,7 @@ private slots:
         case TSimKind::MultiFunction: config.MultiFunction = {2}; break;
         default: config.GameStations = {2}; break;
         }
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         TSimulator sim(config);
         sim.Start();
         // Connected; the row shows it within a tick of the editor's timer.

@@ -3,6 +3,7 @@
 // point 1 in tug of war with capture time 7, saved, chosen on the scenario
 // page and started; the simulated station and point receive those settings.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
@@ -32,6 +33,8 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
@@ -77,12 +80,7 @@ private slots:
 
     void settingsMadeInTheEditorsReachTheDevicesAtTheStart()
     {
-        const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         auto form = std::make_unique<TMainForm>();
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
         QVERIFY(form->Initialize());
@@ -156,11 +154,7 @@ private slots:
         config.Kits = {1};
         config.ControlPoints = {1};
         config.GameStations = {2};
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         TSimulator sim(config);
         sim.Start();
         QTRY_VERIFY_WITH_TIMEOUT(form->ManagerKTKelmo()->KTKelmoByID(1)->Online()

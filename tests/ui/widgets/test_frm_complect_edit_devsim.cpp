@@ -5,6 +5,7 @@
 // scenario editor: team sets edited in this window, saved with the
 // scenario, reach the team's kits when their settings are sent.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "foundation/utils.h"
 #include "foundation/widgets/modal_answer.h"
@@ -72,11 +73,7 @@ void TestComplectEditDevsim::volumePreviewAndOnlineState()
     TProgramHome home;
     SetProgramMode(AptTulex);
     FreeManagerProtoServer();
-    TManagerProtoServer *server = GetManagerProtoServer();
-    server->SetAddress(Local);
-    server->SetUDPDataPort(0);
-    server->SetDiscoveryPort(0);
-    server->SetTCPDataPort(0);
+    TManagerProtoServer *server = ServeOnLoopback();
     server->UDPListener().SetUDPLogEnabled(false);
     TFakeMainForm mainForm;
     TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
@@ -90,12 +87,8 @@ void TestComplectEditDevsim::volumePreviewAndOnlineState()
 
     TSimFleetConfig config;
     config.Kits = {5};
-    config.Server = Local;
-    config.UdpPort = server->UDPDataPort();
-    config.TcpPort = server->TCPDataPort();
     config.OverTcp << TSimulator::SimKey(TSimKind::Kit, 5);
-    config.Local = Local;
-    config.PingIntervalMs = 0;
+    SetLoopbackFleet(config, *server);
     config.Time = TRudpTime::Accelerated(2);
     auto sim = std::make_unique<TSimulator>(config);
     sim->Start();
@@ -197,11 +190,7 @@ void TestComplectEditDevsim::teamSetsFromTheScenarioEditorReachTheKits()
     // Chosen for the game: the scene reads it from its file. Kits 1 and 2
     // play red, kit 3 yellow.
     FreeManagerProtoServer();
-    TManagerProtoServer *server = GetManagerProtoServer();
-    server->SetAddress(Local);
-    server->SetUDPDataPort(0);
-    server->SetDiscoveryPort(0);
-    server->SetTCPDataPort(0);
+    TManagerProtoServer *server = ServeOnLoopback();
     server->UDPListener().SetUDPLogEnabled(false);
     TFakeMainForm mainForm;
     TTLXScene scene;

@@ -3,6 +3,7 @@
 // upload writes the WAV's data chunk into both kits' file systems byte for
 // byte, delete removes it, a failing write ends in an error.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "foundation/settings_manager.h"
 #include "foundation/widgets/modal_answer.h"
@@ -48,11 +49,7 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
     TProgramHome home;
     SetProgramMode(AptNoTulex);
     FreeManagerProtoServer();
-    TManagerProtoServer *server = GetManagerProtoServer();
-    server->SetAddress(Local);
-    server->SetUDPDataPort(0);
-    server->SetDiscoveryPort(0);
-    server->SetTCPDataPort(0);
+    TManagerProtoServer *server = ServeOnLoopback();
     server->UDPListener().SetUDPLogEnabled(false);
     TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
     SetManagerTagers(&kits);
@@ -60,11 +57,7 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
 
     TSimFleetConfig config;
     config.Kits = {1, 2};
-    config.Server = Local;
-    config.UdpPort = server->UDPDataPort();
-    config.TcpPort = server->TCPDataPort();
-    config.Local = Local;
-    config.PingIntervalMs = 0;
+    SetLoopbackFleet(config, *server);
     auto sim = std::make_unique<TSimulator>(config);
     sim->Start();
     TSimDevice *kit1 = sim->Find(TSimKind::Kit, 1);

@@ -4,6 +4,7 @@
 // and device, a control point that rejoins silently and a capture that
 // reaches the TV output.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "devsim/tvout_client.h"
 #include "foundation/settings_manager.h"
@@ -34,6 +35,8 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 using tlx::testing::EventTexts;
 
 namespace {
@@ -169,11 +172,7 @@ private slots:
     void startReachesEveryDeviceAndCaptureReachesTheTVOutput()
     {
         const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         const uint16_t tvPort = FreeLocalPort();
         QVERIFY(tvPort != 0);
         GetProfileSettingManager()->Settvout_auto_connect(true);
@@ -210,11 +209,7 @@ private slots:
         config.ControlPoints = {1, 2};
         config.GameStations = {1, 2};
         config.MultiFunction = {1, 2};
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         TSimulator sim(config);
         QStringList tvLines;
         TTvOutClient tv({77, "devsim TV", 1, 0, 0}, 50);

@@ -5,6 +5,7 @@
 // countdown on; the hidden sound editor entry, run by its handler, uploads
 // to two kits with the row buttons and cancels on closing.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
@@ -106,12 +107,7 @@ private slots:
         SetSoundPlatform(platform);
         SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
 
-        const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         server->UDPListener().SetUDPLogEnabled(false);
         form = std::make_unique<TMainForm>();
         form->SetStartDispatch(&dispatch);
@@ -125,11 +121,7 @@ private slots:
         config.ControlPoints = {1};
         config.GameStations = {3};
         config.MultiFunction = {2};
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         sim = std::make_unique<TSimulator>(config);
         sim->Start();
         QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 6, 10000);

@@ -3,6 +3,7 @@
 // their lines in the system-event list, and at shut-down the managers are
 // gone from the server before what their handlers reach.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/except_manager.h"
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 using tlx::testing::EventTexts;
 
 class TestMainFormDevices : public QObject
@@ -52,12 +55,7 @@ private slots:
 
     void devicesGiveTheirLinesAndShutDownLetsThemGo()
     {
-        const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         auto form = std::make_unique<TMainForm>();
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
         QVERIFY(form->Initialize());
@@ -67,11 +65,7 @@ private slots:
         config.GameStations = {1};
         config.MultiFunction = {8};
         config.OverTcp << TSimulator::SimKey(TSimKind::GameStation, 1);
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         TSimulator sim(config);
         sim.Start();
         // Newest line on top, under the two start-up lines.

@@ -3,6 +3,7 @@
 // and the two ways out of a running game (the close answered Yes, the end
 // of the desktop session).
 
+#include "tools/loopback_fleet.h"
 #include "devsim/simulator.h"
 #include "devsim/sim_device.h"
 #include "devsim/tvout_client.h"
@@ -31,6 +32,8 @@
 #include <csignal>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
@@ -65,23 +68,14 @@ class TestMainFormSession : public QObject
     // 1 and 2 on the rosters and a game running.
     void startGame()
     {
-        const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         form = std::make_unique<TMainForm>();
         form->SetStartDispatch(&dispatch);
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
         QVERIFY(form->Initialize());
         TSimFleetConfig config;
         config.Kits = {1, 2, 3, 4};
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         sim = std::make_unique<TSimulator>(config);
         sim->Start();
         QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 4, 10000);
@@ -261,11 +255,7 @@ private slots:
         }
 
         const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         form = std::make_unique<TMainForm>();
         form->SetTimerSource(NewQtTimerSource(0.05));
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
@@ -291,11 +281,7 @@ private slots:
         config.GameStations = {1};
         config.StationMode = int(qvmControlPointMode);
         config.StationHoldTimes = {10, 40, 0, 0};
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         sim = std::make_unique<TSimulator>(config);
         sim->Start();
         QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 5, 10000);

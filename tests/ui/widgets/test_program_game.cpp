@@ -5,6 +5,7 @@
 // on an X server of its own (Xvfb) clicked with QTest. A two-minute game on
 // a short game second ends by time.
 
+#include "tools/loopback_fleet.h"
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
@@ -37,6 +38,8 @@
 #include <unistd.h>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 
 namespace {
 
@@ -137,11 +140,7 @@ private slots:
         TProgramHooks hooks;
         hooks.OnMainFormCreated = [&](TMainForm *AForm) {
             window = AForm;
-            TManagerProtoServer *server = GetManagerProtoServer();
-            server->SetAddress(QHostAddress::LocalHost);
-            server->SetUDPDataPort(0);
-            server->SetDiscoveryPort(0);
-            server->SetTCPDataPort(0);
+            TManagerProtoServer *server = ServeOnLoopback();
             AForm->SetDeviceServerStart([server] { server->Start(); }, 0);
             AForm->SetTimerSource(NewQtTimerSource(0.05));
             // Runs inside the window's modal loop, once it is up.

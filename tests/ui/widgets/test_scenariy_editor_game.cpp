@@ -5,6 +5,7 @@
 // after it deleted the window's selected scenario. Every window is driven
 // through its buttons, boxes and typed text; only 127.0.0.1 is used.
 
+#include "tools/loopback_fleet.h"
 #include "devsim/sim_device.h"
 #include "devsim/simulator.h"
 #include "devsim/tvout_client.h"
@@ -34,6 +35,8 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::ServeOnLoopback;
+using tlx::testing::SetLoopbackFleet;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
@@ -105,12 +108,7 @@ class TestScenariyEditorGame : public QObject
     // editor's button, as the program has it.
     void openWindow()
     {
-        const QHostAddress local(QHostAddress::LocalHost);
-        TManagerProtoServer *server = GetManagerProtoServer();
-        server->SetAddress(local);
-        server->SetUDPDataPort(0);
-        server->SetDiscoveryPort(0);
-        server->SetTCPDataPort(0);
+        TManagerProtoServer *server = ServeOnLoopback();
         InstallComplectEditor();
         form = std::make_unique<TMainForm>();
         form->SetDeviceServerStart([server] { server->Start(); }, 0);
@@ -164,15 +162,10 @@ class TestScenariyEditorGame : public QObject
     // the games page's start pressed.
     void startGameWithFourKits()
     {
-        const QHostAddress local(QHostAddress::LocalHost);
         TManagerProtoServer *server = GetManagerProtoServer();
         TSimFleetConfig config;
         config.Kits = {1, 2, 3, 4};
-        config.Server = local;
-        config.UdpPort = server->UDPDataPort();
-        config.TcpPort = server->TCPDataPort();
-        config.Local = local;
-        config.PingIntervalMs = 0;
+        SetLoopbackFleet(config, *server);
         sim = std::make_unique<TSimulator>(config);
         sim->Start();
         QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 4, 10000);
