@@ -4,6 +4,8 @@
 // under way, in an event loop of its own on 127.0.0.1, for the load
 // generator of bench/run. The main window is the tests' stand-in.
 //   bench_device_server HOME DATA_PORT DISCOVERY_PORT TCP_PORT
+// BENCH_LOGS=off switches the protocol logs off, to show what they cost
+// (the program always has them on).
 
 #include "foundation/log_files.h"
 #include "foundation/utils.h"
@@ -54,6 +56,11 @@ int main(int argc, char *argv[])
     server->SetUDPDataPort(quint16(std::atoi(argv[2])));
     server->SetDiscoveryPort(quint16(std::atoi(argv[3])));
     server->SetTCPDataPort(quint16(std::atoi(argv[4])));
+    if (qEnvironmentVariable("BENCH_LOGS") == QLatin1String("off")) {
+        server->UDPListener().SetLogEnabled(false);
+        server->UDPListener().SetUDPLogEnabled(false);
+        server->TCPListener().SetLogEnabled(false);
+    }
 
     // The game the load generator's state reports belong to (game 1).
     tlx::testing::TFakeMainForm form;

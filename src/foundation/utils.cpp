@@ -1,9 +1,12 @@
 #include "foundation/utils.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QIODevice>
 #include <QLocale>
+#include <QPointer>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -422,6 +427,82 @@ qint64 RaiseOpenFileLimit()
             limit = raised;
     }
     return limit.rlim_cur == RLIM_INFINITY ? std::numeric_limits<qint64>::max() : qint64(limit.rlim_cur);
+}
+
+// ---- End of an event-loop pass ------------------------------------------------------
+
+namespace {
+
+// A waiting loop says it is about to block at the end of every pass; a loop
+// driven by hand never does, but says it is awake as each call begins. The
+// zero-time timer is armed only while no waiting loop is known to run: in
+// the running program it costs nothing (arming a timer per pass is a sorted
+// insert into every timer of the thread).
+class TPassEnd final : public QObject
+{
+public:
+    TPassEnd() : QObject(QCoreApplication::instance())
+    {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, this, [this] { RunQueued(); });
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(thread())) {
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                FLoopWaits = true;
+                RunQueued();
+            });
+            QObject::connect(d, &QAbstractEventDispatcher::awake, this, [this] {
+                FLoopWaits = false;
+                RunQueued();
+            });
+        }
+    }
+
+    void Queue(QObject *AContext, std::function<void()> AWork)
+    {
+        if (FQueue.empty() && !FLoopWaits)
+            FTimer.start();
+        FQueue.push_back({AContext, AContext != nullptr, std::move(AWork)});
+    }
+
+private:
+    struct TWork
+    {
+        QPointer<QObject> Context;
+        bool HasContext;
+        std::function<void()> Work;
+    };
+
+    void RunQueued()
+    {
+        FTimer.stop();
+        // Work may queue more, or run a loop of its own that ends a pass
+        // inside this one: each round takes what is queued so far.
+        while (!FQueue.empty()) {
+            std::vector<TWork> round = std::exchange(FQueue, {});
+            for (TWork &item : round)
+                if (!item.HasContext || item.Context)
+                    item.Work();
+        }
+    }
+
+    QTimer FTimer;
+    bool FLoopWaits = false;
+    std::vector<TWork> FQueue;
+};
+
+} // namespace
+
+void AtPassEnd(QObject *AContext, std::function<void()> AWork)
+{
+    static QPointer<TPassEnd> passEnd;
+    if (!QCoreApplication::instance()) {
+        AWork();
+        return;
+    }
+    if (!passEnd)
+        passEnd = new TPassEnd;
+    passEnd->Queue(AContext, std::move(AWork));
 }
 
 QLocale EditNumberLocale()

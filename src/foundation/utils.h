@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 
@@ -138,6 +139,17 @@ QString FormatByteSize(qint64 ASize);
 // new ones) needs more than the usual 1024. Returns the soft limit now in
 // force, or -1 when it cannot be read.
 qint64 RaiseOpenFileLimit();
+
+// ---- End of an event-loop pass ---------------------------------------------------
+
+// Runs AWork on the application's thread when its current event-loop pass
+// ends: when the loop is about to wait, or, in a loop driven by hand
+// (processEvents without waiting, as tests do), when the next call begins
+// or at the latest within this call. Work queued during a pass runs in the
+// order it was queued, once; work that a run queues runs in the same end.
+// AWork is dropped when AContext (if given) is gone by then. Call it on
+// the application's thread; without an application it runs at once.
+void AtPassEnd(QObject *AContext, std::function<void()> AWork);
 
 // ---- Number text ---------------------------------------------------------------
 

@@ -437,12 +437,6 @@ TTLXStatisticBox::TTLXStatisticBox(const TStatisticCalcSettings &ASettings, QObj
     : QObject(AParent)
     , FCalcSettings(ASettings)
 {
-    FChangedTimer.setSingleShot(true);
-    FChangedTimer.setInterval(0);
-    connect(&FChangedTimer, &QTimer::timeout, this, &TTLXStatisticBox::deliverChanged);
-    FSortTimer.setSingleShot(true);
-    FSortTimer.setInterval(0);
-    connect(&FSortTimer, &QTimer::timeout, this, &TTLXStatisticBox::deliverUpdateSort);
     if (!FCalcSettings.TickCount)
         FCalcSettings.TickCount = monotonicTickCount;
     if (!FCalcSettings.Random)
@@ -753,7 +747,7 @@ void TTLXStatisticBox::RequestChanged()
     if (FChangedRequested.exchange(true))
         return;
     if (QThread::currentThread() == thread())
-        FChangedTimer.start();
+        AtPassEnd(this, [this] { deliverChanged(); });
     else
         QMetaObject::invokeMethod(this, &TTLXStatisticBox::deliverChanged, Qt::QueuedConnection);
 }
@@ -763,7 +757,7 @@ void TTLXStatisticBox::RequestUpdateSort()
     if (FSortRequested.exchange(true))
         return;
     if (QThread::currentThread() == thread())
-        FSortTimer.start();
+        AtPassEnd(this, [this] { deliverUpdateSort(); });
     else
         QMetaObject::invokeMethod(this, &TTLXStatisticBox::deliverUpdateSort, Qt::QueuedConnection);
 }

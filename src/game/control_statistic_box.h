@@ -28,7 +28,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariant>
 
 #include <array>
@@ -423,11 +422,9 @@ private:
     IStatisticBoxView *FView = nullptr;
     std::atomic<bool> FChangedRequested{false};
     std::atomic<bool> FSortRequested{false};
-    // Zero timers deliver a request made on the store's own thread on the
-    // loop's next pass; a posted call would wake the loop through its event
+    // A request made on the store's own thread is delivered when the
+    // loop's pass ends; a posted call would wake the loop through its event
     // pipe each time (three system calls per device message).
-    QTimer FChangedTimer;
-    QTimer FSortTimer;
 };
 
 class TTLXCurrStatisticBox : public TTLXStatisticBox

@@ -2,15 +2,14 @@
 
 #include "foundation/exception.h"
 #include "foundation/log_files.h"
+#include "foundation/utils.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QStringEncoder>
 #include <QTcpSocket>
 #include <QThread>
@@ -126,40 +125,6 @@ QList<TFileLogger *> &QueuedLogs()
     return logs;
 }
 
-// The end of a pass: the event loop is about to wait again. A loop driven
-// by hand (processEvents without waiting, as tests do) never says so; a
-// zero-time timer stands in there, and the event loop's own signal stops
-// it first, so it costs the running program nothing.
-class TPassEnd final : public QObject
-{
-public:
-    TPassEnd() : QObject(QCoreApplication::instance())
-    {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, this, [] { TFileLogger::FlushAll(); });
-        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread()))
-            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                if (FTimer.isActive()) {
-                    FTimer.stop();
-                    TFileLogger::FlushAll();
-                }
-            });
-    }
-    void Arm() { FTimer.start(); }
-
-private:
-    QTimer FTimer;
-};
-
-TPassEnd *PassEnd()
-{
-    static QPointer<TPassEnd> passEnd;
-    if (!passEnd)
-        passEnd = new TPassEnd;
-    return passEnd;
-}
-
 // Lines wait for the end of the pass only on the thread of the event loop.
 bool InEventLoopThread()
 {
@@ -245,7 +210,7 @@ void TFileLogger::Queue()
     FData->Queued = true;
     QList<TFileLogger *> &queued = QueuedLogs();
     if (queued.isEmpty())
-        PassEnd()->Arm();
+        AtPassEnd(nullptr, [] { FlushAll(); });
     queued.append(this);
 }
 

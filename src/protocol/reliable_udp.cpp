@@ -94,7 +94,15 @@ TRudpPeerPtr TReliableUdp::Find(const TRudpAddress &AAddr) const
 
 QList<TRudpPeerPtr> TReliableUdp::Peers() const
 {
-    return FPeers.values();
+    return PeersInAddressOrder();
+}
+
+QList<TRudpPeerPtr> TReliableUdp::PeersInAddressOrder() const
+{
+    QList<TRudpPeerPtr> peers = FPeers.values();
+    std::sort(peers.begin(), peers.end(),
+              [](const TRudpPeerPtr &A, const TRudpPeerPtr &B) { return A->FPeerAddr.Key() < B->FPeerAddr.Key(); });
+    return peers;
 }
 
 void TReliableUdp::DatagramReceived(const QByteArray &AData, const TRudpAddress &AFrom)
@@ -387,7 +395,7 @@ void TReliableUdp::RunPass()
     // and learns the next one.
     if (FDropCheckArmed && TimeLeft(FNextDropCheck, now) < 1) {
         FDropCheckArmed = false;
-        const QList<TRudpPeerPtr> snapshot = FPeers.values();
+        const QList<TRudpPeerPtr> snapshot = PeersInAddressOrder();
         for (const TRudpPeerPtr &peer : snapshot) {
             if (peer->FDropped)
                 continue;
@@ -400,8 +408,8 @@ void TReliableUdp::RunPass()
 
     // Only the peers whose send is due are visited, in address order.
     QVarLengthArray<TRudpPeerPtr, 16> due;
-    while (!FSchedule.empty() && TimeLeft(FSchedule.front()->FResendTime, now) < 1) {
-        TRudpPeer *peer = FSchedule.front();
+    while (!FSchedule.empty() && TimeLeft(FSchedule.front().Time, now) < 1) {
+        TRudpPeer *peer = FSchedule.front().Peer;
         HeapRemove(*peer);
         due.append(FPeers.value(peer->FPeerAddr.Key()));
     }
@@ -429,7 +437,7 @@ void TReliableUdp::RunPass()
     if (FDropCheckArmed)
         next = std::max<qint32>(0, TimeLeft(FNextDropCheck, now));
     if (!FSchedule.empty())
-        next = std::min(next, std::max<qint32>(0, TimeLeft(FSchedule.front()->FResendTime, now)));
+        next = std::min(next, std::max<qint32>(0, TimeLeft(FSchedule.front().Time, now)));
     FTransport.ArmTimer(next);
 }
 
@@ -446,14 +454,14 @@ void TReliableUdp::NoteDropDeadline(const TRudpPeer &APeer)
 // signed difference orders them across the wrap of the tick).
 bool TReliableUdp::Earlier(int I, int J) const
 {
-    return TimeLeft(FSchedule[size_t(I)]->FResendTime, FSchedule[size_t(J)]->FResendTime) < 0;
+    return TimeLeft(FSchedule[size_t(I)].Time, FSchedule[size_t(J)].Time) < 0;
 }
 
 void TReliableUdp::HeapSwap(int I, int J)
 {
     std::swap(FSchedule[size_t(I)], FSchedule[size_t(J)]);
-    FSchedule[size_t(I)]->FHeapIndex = I;
-    FSchedule[size_t(J)]->FHeapIndex = J;
+    FSchedule[size_t(I)].Peer->FHeapIndex = I;
+    FSchedule[size_t(J)].Peer->FHeapIndex = J;
 }
 
 void TReliableUdp::HeapUp(int I)
@@ -505,7 +513,9 @@ void TReliableUdp::Schedule(TRudpPeer &APeer, quint32 ATime)
         return;
     if (APeer.FHeapIndex < 0) {
         APeer.FHeapIndex = int(FSchedule.size());
-        FSchedule.push_back(&APeer);
+        FSchedule.push_back({ATime, &APeer});
+    } else {
+        FSchedule[size_t(APeer.FHeapIndex)].Time = ATime;
     }
     HeapUp(APeer.FHeapIndex);
     HeapDown(APeer.FHeapIndex);
@@ -566,11 +576,11 @@ void TReliableUdp::DeliverClosed()
 void TReliableUdp::Clear()
 {
     FClosed.clear();
-    for (TRudpPeer *peer : FSchedule)
-        peer->FHeapIndex = -1;
+    for (const TScheduled &entry : FSchedule)
+        entry.Peer->FHeapIndex = -1;
     FSchedule.clear();
     FDropCheckArmed = false;
-    const QList<TRudpPeerPtr> all = FPeers.values();
+    const QList<TRudpPeerPtr> all = PeersInAddressOrder();
     FPeers.clear();
     for (const TRudpPeerPtr &peer : all)
         peer->FDropped = true;

@@ -12,8 +12,8 @@
 #include "protocol/proto_server_v2.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -294,18 +294,27 @@ private:
     void HeapRemove(TRudpPeer &APeer);
     void Drop(TRudpPeer &APeer);
     void DeliverClosed();
+    QList<TRudpPeerPtr> PeersInAddressOrder() const;
 
     IRudpHost &FHost;
     IRudpTransport &FTransport;
     TClock FClock;
     TRandom FRandom;
-    QMap<quint64, TRudpPeerPtr> FPeers;
+    // By address key; looked up for every datagram. Where order shows
+    // (drops, the list of peers) it is the address order.
+    QHash<quint64, TRudpPeerPtr> FPeers;
     // Confirmed peers dropped while a pass or a datagram was being handled:
     // their owners hear of it once that work is done.
     QList<TRudpPeerPtr> FClosed;
     // Peers with a send deadline, earliest first (a binary heap); each is
-    // also in FPeers, which keeps it alive.
-    std::vector<TRudpPeer *> FSchedule;
+    // also in FPeers, which keeps it alive. The deadline is kept beside the
+    // peer so that ordering the heap reads one small array.
+    struct TScheduled
+    {
+        quint32 Time;
+        TRudpPeer *Peer;
+    };
+    std::vector<TScheduled> FSchedule;
     // The earliest silence deadline known; a peer's traffic only moves its
     // own later.
     quint32 FNextDropCheck = 0;

@@ -1,9 +1,12 @@
 #include "foundation/utils.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QtTest>
 
 #include <sys/resource.h>
+
+#include <memory>
 
 using namespace tlx;
 
@@ -49,6 +52,8 @@ private slots:
     void byteSize_data();
     void byteSize();
     void openFileLimitRaisedToTheHardLimit();
+    void passEndRunsWorkOnceInOrder();
+    void passEndComesBeforeAWaitingLoopWaits();
 };
 
 void TestUtils::teamColourConversions()
@@ -360,6 +365,49 @@ void TestUtils::openFileLimitRaisedToTheHardLimit()
     // Already at the hard limit: nothing changes.
     QCOMPARE(RaiseOpenFileLimit(), now);
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &old), 0);
+}
+
+void TestUtils::passEndRunsWorkOnceInOrder()
+{
+    QStringList ran;
+    auto gone = std::make_unique<QObject>();
+    QObject kept;
+    AtPassEnd(nullptr, [&] {
+        ran << QStringLiteral("a");
+        // Queued by work: runs in the same end, after what was queued before.
+        AtPassEnd(nullptr, [&] { ran << QStringLiteral("c"); });
+    });
+    AtPassEnd(gone.get(), [&] { ran << QStringLiteral("gone"); });
+    AtPassEnd(&kept, [&] { ran << QStringLiteral("b"); });
+    gone.reset();
+    QVERIFY(ran.isEmpty());
+    // A loop driven by hand: the call itself ends the pass.
+    QCoreApplication::processEvents();
+    QCOMPARE(ran, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QCoreApplication::processEvents();
+    QCOMPARE(ran.size(), 3);
+}
+
+void TestUtils::passEndComesBeforeAWaitingLoopWaits()
+{
+    // Counted after the pass end's own handler, which was connected first.
+    AtPassEnd(nullptr, [] {});
+    QCoreApplication::processEvents();
+    int waits = 0;
+    QMetaObject::Connection counting = connect(QAbstractEventDispatcher::instance(),
+                                               &QAbstractEventDispatcher::aboutToBlock, this, [&] { ++waits; });
+    QEventLoop loop;
+    int queuedAt = -1;
+    int ranAt = -1;
+    QTimer::singleShot(0, &loop, [&] {
+        queuedAt = waits;
+        AtPassEnd(nullptr, [&] { ranAt = waits; });
+    });
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    disconnect(counting);
+    QVERIFY(queuedAt >= 0);
+    QCOMPARE(ranAt, queuedAt);
 }
 
 QTEST_GUILESS_MAIN(TestUtils)

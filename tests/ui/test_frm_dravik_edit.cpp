@@ -13,14 +13,6 @@ namespace {
 
 const QString kMode = QStringLiteral("cbxActiveMode");
 
-int IndexOfMode(const TDeviceEditorTable<TDravikParams> &t, int ACode)
-{
-    for (int i = 0; i < t.Modes.size(); ++i)
-        if (t.Modes[i].Code == ACode)
-            return i;
-    return -1;
-}
-
 void FillRadiationOrMedicine(TDravikParams &p)
 {
     const auto &m = p.SettingsRadiationOrMedicineMode;
