@@ -506,6 +506,8 @@ void TestProtoServerV2::tcpMasksPasswordFrame()
     QTRY_COMPARE(t.Accepted.size(), 1);
     t.Send(Frame(1001, Hex("0805")));
     QTRY_COMPARE(t.Disp->Calls.size(), 1);
+    // The frame's lines are written when the pass that took it ends.
+    QCoreApplication::processEvents();
     const QStringList logs = QDir(dir).entryList({QStringLiteral("*.log")});
     QCOMPARE(logs.size(), 1);
     const QString text = QString::fromUtf8(ReadFile(dir + QLatin1Char('/') + logs[0]));

@@ -86,6 +86,8 @@ struct TConfirmedPeer
 
 QString ReadLog(const QString &APath)
 {
+    // Lines are written when the pass that made them ends.
+    QCoreApplication::processEvents();
     QFile file(APath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
