@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtEndian>
 
@@ -13,9 +14,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <utility>
-#include <vector>
 
 #include <sys/resource.h>
 
@@ -465,7 +466,19 @@ public:
         FQueue.push_back({AContext, AContext != nullptr, std::move(AWork)});
     }
 
+protected:
+    bool event(QEvent *AEvent) override
+    {
+        if (AEvent->type() != cRunEvent)
+            return QObject::event(AEvent);
+        if (FRunning)
+            FRunning->Work();
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type cRunEvent = QEvent::Type(QEvent::User + 0x7A5);
+
     struct TWork
     {
         QPointer<QObject> Context;
@@ -476,19 +489,25 @@ private:
     void RunQueued()
     {
         FTimer.stop();
-        // Work may queue more, or run a loop of its own that ends a pass
-        // inside this one: each round takes what is queued so far.
+        // Each piece of work is an event sent through the application, so
+        // that what it throws reaches the program's exception report as from
+        // a timer, and the work after it still runs. Work may queue more, or
+        // run a loop of its own that ends a pass inside this one.
         while (!FQueue.empty()) {
-            std::vector<TWork> round = std::exchange(FQueue, {});
-            for (TWork &item : round)
-                if (!item.HasContext || item.Context)
-                    item.Work();
+            TWork item = std::move(FQueue.front());
+            FQueue.pop_front();
+            if (item.HasContext && !item.Context)
+                continue;
+            const auto restore = qScopeGuard([this, outer = std::exchange(FRunning, &item)] { FRunning = outer; });
+            QEvent run(cRunEvent);
+            QCoreApplication::sendEvent(this, &run);
         }
     }
 
     QTimer FTimer;
     bool FLoopWaits = false;
-    std::vector<TWork> FQueue;
+    std::deque<TWork> FQueue;
+    TWork *FRunning = nullptr;
 };
 
 } // namespace

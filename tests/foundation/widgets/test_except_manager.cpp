@@ -248,6 +248,23 @@ private slots:
         FreeLogFile();
     }
 
+    // Work run when an event-loop pass ends is reported like a handler's,
+    // and the work queued after it still runs.
+    void passEndExceptionStopsAtTheApplication()
+    {
+        auto *app = static_cast<TApplication *>(QCoreApplication::instance());
+        QString seen;
+        app->SetOnException([&](const QString &m, const QStringList &) { seen = m; });
+        bool after = false;
+        AtPassEnd(nullptr, [] { throw Exception(QStringLiteral("boom at pass end")); });
+        AtPassEnd(nullptr, [&] { after = true; });
+        QCoreApplication::processEvents();
+        app->SetOnException(nullptr);
+        QCOMPARE(seen, QStringLiteral("boom at pass end"));
+        QVERIFY(after);
+        FreeLogFile();
+    }
+
     void reportWindowShowsCaptionAndMessage()
     {
         SetExceptionProgramCaption(QStringLiteral("Tulex v 1.0.0 mode: \"Indoor\""));
