@@ -1,7 +1,9 @@
 // The device link's load: kits and add-on devices, each on a socket of its
 // own, opening a reliable-UDP stream to the program's data port, saying
-// hello, then sending state reports at a fixed rate; every datagram of the
-// program is acknowledged, unacknowledged bytes go again after 100 ms.
+// hello, then sending state reports at a fixed rate and a ping every 10 s
+// (as devices do: the program drops a kit silent for a minute); every
+// datagram of the program is acknowledged, unacknowledged bytes go again
+// after 100 ms.
 // Written apart from the program's code, as a device's firmware would be.
 //
 //   bench_loadgen PORT WARMUP_S MEASURE_S SCALE [raw]
@@ -65,6 +67,10 @@ std::string Header(uint16_t ASeq, uint16_t AAck, uint8_t AFlags)
     return std::string(h, 5);
 }
 
+// A device's ping, and how often it goes.
+constexpr uint32_t cDevicePingCmd = 7;
+constexpr int64_t cPingPeriodUs = 10000000;
+
 struct TDevice
 {
     int Fd = -1;
@@ -72,6 +78,7 @@ struct TDevice
     int Type = 1;
     int64_t PeriodUs = 0;
     int64_t NextSendUs = 0;
+    int64_t NextPingUs = 0;
     int64_t LastTxUs = 0;
     bool Open = false;
     uint16_t Base = 0;         // our sequence number of Unacked[0]
@@ -157,8 +164,10 @@ int main(int argc, char *argv[])
             send(d.Fd, syn.data(), syn.size(), 0);
         }
     }
-    for (size_t i = 0; i < devs.size(); ++i)
+    for (size_t i = 0; i < devs.size(); ++i) {
         devs[i].NextSendUs = start + 200000 + int64_t(i) * devs[i].PeriodUs / int64_t(devs.size());
+        devs[i].NextPingUs = start + cPingPeriodUs + int64_t(i) * cPingPeriodUs / int64_t(devs.size());
+    }
 
     std::vector<char> buf(2048);
     epoll_event events[64];
@@ -197,10 +206,18 @@ int main(int argc, char *argv[])
                     }
                     d.NextSendUs += d.PeriodUs;
                 }
+                if (!raw && d.Open && now >= d.NextPingUs) {
+                    d.Unacked += Frame(cDevicePingCmd, {});
+                    d.Pending.push_back({uint16_t(d.Base + d.Unacked.size()), now, false});
+                    transmit(d, now);
+                    d.NextPingUs += cPingPeriodUs;
+                }
                 if (!raw && !d.Unacked.empty() && now - d.LastTxUs >= 100000)
                     transmit(d, now);
             }
             next = std::min(next, d.NextSendUs);
+            if (!raw && d.Open)
+                next = std::min(next, d.NextPingUs);
             if (!d.Unacked.empty())
                 next = std::min(next, d.LastTxUs + 100000);
         }
