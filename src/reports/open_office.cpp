@@ -189,9 +189,9 @@ TOONumberFormats &TOpenOffice::NumberFormats()
 TOOCalc::TOOCalc(IOfficeBridgePtr ABridge)
     : TOpenOffice(std::move(ABridge)),
       FCell(std::make_unique<TOOCalcCell>(*FBridge)),
-      FSheets(std::make_unique<TOOCalcSheets>(*FBridge)),
       FPageStyles(std::make_unique<TOOCalcPageStyles>(*FBridge)),
-      FPrinter(std::make_unique<TOOCalcPrinter>(*FBridge))
+      FPrinter(std::make_unique<TOOCalcPrinter>(*FBridge)),
+      FSheets(std::make_unique<TOOCalcSheets>(*FBridge))
 {
     FNewName = QStringLiteral("private:factory/scalc");
     FProgType = QStringLiteral("calc");
