@@ -19,6 +19,11 @@ qint32 TimeLeft(quint32 ADeadline, quint32 ANow)
     return qint32(ADeadline - ANow);
 }
 
+bool InAddressOrder(const TRudpPeerPtr &A, const TRudpPeerPtr &B)
+{
+    return A->PeerAddress().Key() < B->PeerAddress().Key();
+}
+
 QString Hex(const QByteArray &ABytes)
 {
     return QString::fromLatin1(ABytes.toHex().toUpper());
@@ -94,14 +99,8 @@ TRudpPeerPtr TReliableUdp::Find(const TRudpAddress &AAddr) const
 
 QList<TRudpPeerPtr> TReliableUdp::Peers() const
 {
-    return PeersInAddressOrder();
-}
-
-QList<TRudpPeerPtr> TReliableUdp::PeersInAddressOrder() const
-{
     QList<TRudpPeerPtr> peers = FPeers.values();
-    std::sort(peers.begin(), peers.end(),
-              [](const TRudpPeerPtr &A, const TRudpPeerPtr &B) { return A->FPeerAddr.Key() < B->FPeerAddr.Key(); });
+    std::sort(peers.begin(), peers.end(), InAddressOrder);
     return peers;
 }
 
@@ -395,7 +394,7 @@ void TReliableUdp::RunPass()
     // and learns the next one.
     if (FDropCheckArmed && TimeLeft(FNextDropCheck, now) < 1) {
         FDropCheckArmed = false;
-        const QList<TRudpPeerPtr> snapshot = PeersInAddressOrder();
+        const QList<TRudpPeerPtr> snapshot = Peers();
         for (const TRudpPeerPtr &peer : snapshot) {
             if (peer->FDropped)
                 continue;
@@ -413,8 +412,7 @@ void TReliableUdp::RunPass()
         HeapRemove(*peer);
         due.append(FPeers.value(peer->FPeerAddr.Key()));
     }
-    std::sort(due.begin(), due.end(),
-              [](const TRudpPeerPtr &A, const TRudpPeerPtr &B) { return A->FPeerAddr.Key() < B->FPeerAddr.Key(); });
+    std::sort(due.begin(), due.end(), InAddressOrder);
     // Their datagrams leave together, then each peer learns its result in
     // the same order.
     QVarLengthArray<TRudpPeer *, 16> senders;
@@ -580,7 +578,7 @@ void TReliableUdp::Clear()
         entry.Peer->FHeapIndex = -1;
     FSchedule.clear();
     FDropCheckArmed = false;
-    const QList<TRudpPeerPtr> all = PeersInAddressOrder();
+    const QList<TRudpPeerPtr> all = Peers();
     FPeers.clear();
     for (const TRudpPeerPtr &peer : all)
         peer->FDropped = true;

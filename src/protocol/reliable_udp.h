@@ -256,6 +256,7 @@ public:
     void Clear();
 
     TRudpPeerPtr Find(const TRudpAddress &AAddr) const;
+    // In address order.
     QList<TRudpPeerPtr> Peers() const;
     int Count() const { return int(FPeers.size()); }
 
@@ -294,7 +295,6 @@ private:
     void HeapRemove(TRudpPeer &APeer);
     void Drop(TRudpPeer &APeer);
     void DeliverClosed();
-    QList<TRudpPeerPtr> PeersInAddressOrder() const;
 
     IRudpHost &FHost;
     IRudpTransport &FTransport;

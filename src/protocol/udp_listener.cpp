@@ -190,6 +190,18 @@ struct TUDPListener::TReadBatch
     // The last recvmmsg took fewer than it asked for: the socket had no more.
     bool Drained = false;
 
+    TReadBatch()
+    {
+        // The buffers never move; each call only resets what it writes back.
+        for (int i = 0; i < Slots; ++i) {
+            Iov[i] = {Data.get() + size_t(i) * SlotSize, size_t(SlotSize)};
+            Msgs[i].msg_hdr = {};
+            Msgs[i].msg_hdr.msg_name = &From[i];
+            Msgs[i].msg_hdr.msg_iov = &Iov[i];
+            Msgs[i].msg_hdr.msg_iovlen = 1;
+        }
+    }
+
     void Reset()
     {
         Count = Next = 0;
@@ -337,15 +349,10 @@ IRudpReceiver::TRead TUDPListener::ReadDatagram(QByteArray &AData, TRudpAddress 
             return rdEmpty;
         }
         b.Reset();
-        for (int i = 0; i < TReadBatch::Slots; ++i) {
-            b.Iov[i] = {b.Data.get() + size_t(i) * TReadBatch::SlotSize, size_t(TReadBatch::SlotSize)};
-            msghdr &h = b.Msgs[i].msg_hdr;
-            h = {};
-            h.msg_name = &b.From[i];
-            h.msg_namelen = sizeof(sockaddr_storage);
-            h.msg_iov = &b.Iov[i];
-            h.msg_iovlen = 1;
-            b.Msgs[i].msg_len = 0;
+        for (mmsghdr &m : b.Msgs) {
+            m.msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+            m.msg_hdr.msg_flags = 0;
+            m.msg_len = 0;
         }
         int got;
         do

@@ -222,6 +222,20 @@ QString StatisticPlayerTypeName(TTLXStatisticPlayerType AType)
     return QString::fromLatin1(NominationTexts[AType].Name);
 }
 
+QString StatisticPlayerTypeCaption(TTLXStatisticPlayerType AType, const TCustomLang &ALang)
+{
+    if (AType < 0 || AType >= StatisticPlayerTypeCount)
+        return QString();
+    return ALang.*NominationTexts[AType].LangCaption;
+}
+
+QString StatisticPlayerTypeDescription(TTLXStatisticPlayerType AType, const TCustomLang &ALang)
+{
+    if (AType < 0 || AType >= StatisticPlayerTypeCount)
+        return QString();
+    return ALang.*NominationTexts[AType].LangDesc;
+}
+
 void TReportSettings::SetDefaults()
 {
     CommandRedLabel = QStringLiteral("Команда красных");

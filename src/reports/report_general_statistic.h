@@ -26,6 +26,7 @@
 
 namespace tlx {
 
+class TCustomLang;
 class TTLXStatisticBox;
 
 // ---- Cross statistics ------------------------------------------------------------
@@ -154,6 +155,9 @@ private:
 // The nomination names N of the dataset fields and pictures, by
 // TTLXStatisticPlayerType.
 QString StatisticPlayerTypeName(TTLXStatisticPlayerType AType);
+// A nomination's caption and description in ALang; empty for no nomination.
+QString StatisticPlayerTypeCaption(TTLXStatisticPlayerType AType, const TCustomLang &ALang);
+QString StatisticPlayerTypeDescription(TTLXStatisticPlayerType AType, const TCustomLang &ALang);
 
 // ---- The report ---------------------------------------------------------------------
 

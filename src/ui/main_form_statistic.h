@@ -44,8 +44,4 @@ TStatisticSummary ReadStatisticSummary(TTLXStatisticBox &ABox);
 QString StatisticTeamBarLabel(TTLXCommandType ACommand, const TCustomLang &ALang);
 unsigned StatisticTeamBarColor(TTLXCommandType ACommand);
 
-// The caption and description fields of a nomination's tile.
-QString StatisticCategoryCaption(TTLXStatisticPlayerType AType, const TCustomLang &ALang);
-QString StatisticCategoryDescription(TTLXStatisticPlayerType AType, const TCustomLang &ALang);
-
 } // namespace tlx

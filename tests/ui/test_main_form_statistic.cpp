@@ -4,6 +4,7 @@
 
 #include "foundation/translate_language.h"
 #include "game/control_statistic_box.h"
+#include "reports/report_general_statistic.h"
 #include "ui/main_form_statistic.h"
 
 #include <QtTest>
@@ -119,10 +120,10 @@ private slots:
     void tileTextsOfTheNominations()
     {
         const TCustomLang &lang = *GetManagerLanguage()->ActiveLang();
-        QCOMPARE(StatisticCategoryCaption(SptSnaiper, lang), QStringLiteral("Снайпер"));
-        QCOMPARE(StatisticCategoryDescription(SptSnaiper, lang), QStringLiteral("Максимальная точность"));
-        QCOMPARE(StatisticCategoryCaption(SptEconomist, lang), QStringLiteral("Экономный"));
-        QCOMPARE(StatisticCategoryDescription(SptKombo, lang), QStringLiteral("Самая длинная серия фрагов"));
+        QCOMPARE(StatisticPlayerTypeCaption(SptSnaiper, lang), QStringLiteral("Снайпер"));
+        QCOMPARE(StatisticPlayerTypeDescription(SptSnaiper, lang), QStringLiteral("Максимальная точность"));
+        QCOMPARE(StatisticPlayerTypeCaption(SptEconomist, lang), QStringLiteral("Экономный"));
+        QCOMPARE(StatisticPlayerTypeDescription(SptKombo, lang), QStringLiteral("Самая длинная серия фрагов"));
     }
 };
 

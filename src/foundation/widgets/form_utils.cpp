@@ -1,6 +1,8 @@
 #include "foundation/widgets/form_utils.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 namespace tlx {
@@ -22,6 +24,15 @@ void SetXPCheckBoxEnabled(QCheckBox *ACheckBox, bool AEnabled) { SetCheckBoxEnab
 QColor ColorFromTColor(std::uint32_t AColor)
 {
     return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
+
+void SetChildText(QObject *AParent, const char *AName, const QString &AText)
+{
+    const QLatin1StringView name(AName);
+    if (auto *label = AParent->findChild<QLabel *>(name))
+        label->setText(AText);
+    else if (auto *button = AParent->findChild<QAbstractButton *>(name))
+        button->setText(AText);
 }
 
 } // namespace tlx

@@ -3,10 +3,12 @@
 // so cannot live beside the core ones.
 
 #include <QColor>
+#include <QString>
 
 #include <cstdint>
 
 class QCheckBox;
+class QObject;
 
 namespace tlx {
 
@@ -14,6 +16,10 @@ namespace tlx {
 // also unchecks it. The XP-style variant of the forms is the same box here.
 void SetCheckBoxEnabled(QCheckBox *ACheckBox, bool AEnabled);
 void SetXPCheckBoxEnabled(QCheckBox *ACheckBox, bool AEnabled);
+
+// Sets the text of AParent's label or button named AName; nothing when it
+// has no such child.
+void SetChildText(QObject *AParent, const char *AName, const QString &AText);
 
 // A colour value 0x00BBGGRR (as CommandTypeToColor gives it) as a QColor.
 QColor ColorFromTColor(std::uint32_t AColor);

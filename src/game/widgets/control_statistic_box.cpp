@@ -296,29 +296,24 @@ void TTLXStatisticBoxView::ScheduleRefresh()
 
 void TTLXStatisticBoxView::RefreshTick()
 {
-    if (!RefreshPending())
-        return;
-    const bool sort = FSortPending;
+    if (RefreshPending())
+        Reload(FSortPending);
+}
+
+void TTLXStatisticBoxView::Refresh() { Reload(true); }
+
+void TTLXStatisticBoxView::Reload(bool ASort)
+{
     // Cleared first: a notice that comes during the read brings another
     // refresh.
     FChangedPending = false;
     FSortPending = false;
     FRefreshTimer.stop();
     ReadRows();
-    if (sort)
+    if (ASort)
         UpdateSort();
     else
         ApplyRowsShown();
-    TreeList()->Invalidate();
-}
-
-void TTLXStatisticBoxView::Refresh()
-{
-    FChangedPending = false;
-    FSortPending = false;
-    FRefreshTimer.stop();
-    ReadRows();
-    UpdateSort();
     TreeList()->Invalidate();
 }
 

@@ -192,6 +192,7 @@ private:
     void ReadRows();
     void ApplyRowsShown();
     void ScheduleRefresh();
+    void Reload(bool ASort);
     int NodePlayer(PVirtualNode ANode) const;
 
     TTLXStatisticBox &FStore;

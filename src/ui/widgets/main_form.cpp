@@ -1437,12 +1437,7 @@ void TMainForm::TranslateLang()
     // The settings and fiscal pages.
     TranslateSettingsPages();
     // 4. The captions.
-    const auto setText = [this](const char *AName, const QString &AText) {
-        if (auto *l = findChild<QLabel *>(QLatin1String(AName)))
-            l->setText(AText);
-        else if (auto *b = findChild<QAbstractButton *>(QLatin1String(AName)))
-            b->setText(AText);
-    };
+    const auto setText = [this](const char *AName, const QString &AText) { SetChildText(this, AName, AText); };
     setText("lblScenariyNameCaption", lang->ScenariyGame_Scenariy);
     setText("lblScenariySelectListCaption", lang->ScenariyGame_SelectionScenariy);
     if (cbxShowLastGameStat)

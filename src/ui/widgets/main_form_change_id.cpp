@@ -3,6 +3,7 @@
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/widgets/dialogs.h"
+#include "foundation/widgets/form_utils.h"
 #include "ui/widgets/frm_sound_edit.h"
 
 #include <QComboBox>
@@ -145,10 +146,7 @@ void TMainFormChangeIdPage::FillComplectIDLists()
 void TMainFormChangeIdPage::TranslateLang()
 {
     TCustomLang *lang = GetManagerLanguage()->ActiveLang();
-    const auto set = [this](const char *AName, const QString &AText) {
-        if (auto *l = findChild<QLabel *>(QString::fromLatin1(AName)))
-            l->setText(AText);
-    };
+    const auto set = [this](const char *AName, const QString &AText) { SetChildText(this, AName, AText); };
     set("Label136", GetAppSettingManager()->AppType() == AptNoTulex ? lang->Config_F1sGroupBox6Vn
                                                                       : lang->Config_F1sGroupBox6);
     set("Label137", lang->Config_F1sLabel25);

@@ -3,6 +3,7 @@
 #include "foundation/translate_language.h"
 #include "foundation/settings_manager.h"
 #include "foundation/sound_tree_control.h"
+#include "foundation/widgets/form_utils.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "ui/main_form_sounds.h"
 #include "ui/widgets/adaptor_check_box_control.h"
@@ -140,10 +141,7 @@ void TMainFormSoundsPage::LoadProfileSettings()
 void TMainFormSoundsPage::TranslateLang()
 {
     TCustomLang *lang = GetManagerLanguage()->ActiveLang();
-    const auto set = [this](const char *AName, const QString &AText) {
-        if (auto *l = findChild<QLabel *>(QString::fromLatin1(AName)))
-            l->setText(AText);
-    };
+    const auto set = [this](const char *AName, const QString &AText) { SetChildText(this, AName, AText); };
     set("lblPlayFonMousic", lang->Sound_TextPlayFonMousic);
     set("lblPlayMusicOnStartProgram", lang->Sound_TextPlayMousicOnStart);
     set("lblSoundHeader", lang->Sound_TextSoundHeader);

@@ -15,6 +15,7 @@
 #include "game/office_calc.h"
 #include "game/widgets/control_statistic_box.h"
 #include "game/widgets/statistic_categories.h"
+#include "reports/report_general_statistic.h"
 #include "ui/main_form_statistic.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/player_table_control.h"
@@ -447,8 +448,8 @@ void TMainForm::TranslateStatisticCategories(TTLXStatisticCategories *ACategorie
     const TCustomLang &lang = *GetManagerLanguage()->ActiveLang();
     for (int t = 0; t < StatisticPlayerTypeCount; ++t)
         if (TTLXStatisticCategory *tile = ACategories->GetCategories(t)) {
-            tile->SetStat_Category_Caption(StatisticCategoryCaption(TTLXStatisticPlayerType(t), lang));
-            tile->SetStat_Category_Desc(StatisticCategoryDescription(TTLXStatisticPlayerType(t), lang));
+            tile->SetStat_Category_Caption(StatisticPlayerTypeCaption(TTLXStatisticPlayerType(t), lang));
+            tile->SetStat_Category_Desc(StatisticPlayerTypeDescription(TTLXStatisticPlayerType(t), lang));
         }
 }
 
