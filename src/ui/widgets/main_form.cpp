@@ -1985,7 +1985,8 @@ void TMainForm::InvalidateCurrGameStatistic()
         FCurrGameStatisticBox->RequestChanged();
 }
 
-void TMainForm::ShowGamesPage() { pgcGeneralCenterControl->setCurrentWidget(tbsScenariyGames); }
+// An end by a condition shows the games page as the page button does.
+void TMainForm::ShowGamesPage() { BtnLeftPanel_GamesClick(); }
 
 void TMainForm::PopupInCommandClick(TTLXCommandType ACommand)
 {

@@ -8,6 +8,7 @@
 #include "devsim/sim_device.h"
 #include "devsim/tvout_client.h"
 #include "game/additional_device_params.h"
+#include "game/condition_end_game.h"
 #include "game/control_statistic_box.h"
 #include "game/qv_adaptor.h"
 #include "game/scenariy_manager.h"
@@ -26,6 +27,7 @@
 #include "game/widgets/frm_tager_panels.h"
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -162,6 +164,51 @@ private slots:
         QCOMPARE(form->Core()->State(), TGameState::Idle);
         QVERIFY(QFile::exists(home.Path() + QStringLiteral("/AllStatisticGames.asg")));
         everyKitGetsItsStop();
+    }
+
+    // A game that a condition ends leaves the operator on the games page,
+    // its button off and the statistics button on, as the other ends do.
+    void aGameEndedByAConditionShowsTheGamesPage()
+    {
+        // One team only, and "one team left" as the only end: met at the
+        // first statistics tick of the game.
+        {
+            TScenariy attack(TScenariyManager::PrepareScenaroyFileName(QStringLiteral("Attack")));
+            attack.SetScenariyName(QStringLiteral("Attack"));
+            attack.SetScenariyTime(10);
+            attack.SetCommandActive(CtRed, true);
+            TConditionEndGameList &conditions = attack.ConditionEndGameList();
+            for (int i = 0; i < conditions.ConditionsCount(); ++i)
+                conditions.GetConditionsByIndex(i)->SetEnabled(false);
+            conditions.GetConditionsByName(cegOneCommand)->SetEnabled(true);
+            QDir().mkpath(TScenariyManager::GetScenariyDirectoryPath());
+            QVERIFY(attack.SaveScenariy(nullptr));
+        }
+        // The window's own dispatch starts the kits: their reports put the
+        // players in the game.
+        TManagerProtoServer *server = ServeOnLoopback();
+        form = std::make_unique<TMainForm>();
+        form->SetDeviceServerStart([server] { server->Start(); }, 0);
+        QVERIFY(form->Initialize());
+        TSimFleetConfig config;
+        config.Kits = {1, 2};
+        SetLoopbackFleet(config, *server);
+        sim = std::make_unique<TSimulator>(config);
+        sim->Start();
+        QTRY_COMPARE_WITH_TIMEOUT(sim->ConnectedCount(), 2, 10000);
+        TTLXPlayerTableControlManager *rosters = form->PlayerTableControlManager();
+        QCOMPARE(rosters->PlayerTableControlCount(), 1);
+        rosters->AddPlayerToTable(0, 1);
+        rosters->AddPlayerToTable(0, 2);
+        press(form->BtnStartGameWithSetting);
+        QCOMPARE(form->Core()->State(), TGameState::Running);
+        QCOMPARE(form->pgcGeneralCenterControl->currentWidget(), form->tbsScenariyGames);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Core()->State(), TGameState::Idle, 15000);
+        QCOMPARE(form->pgcGeneralCenterControl->currentWidget(), form->tbsGames);
+        QVERIFY(!form->btnLeftPanel_Games->isEnabled());
+        QVERIFY(form->btnLeftPanel_Statistic->isEnabled());
+        QVERIFY(form->btnLeftPanel_ScenariyGames->isEnabled());
+        QVERIFY(form->Label170->text().contains(QStringLiteral("Attack")));
     }
 
     // Every kit menu command reaches its kit; the camera button reaches the
