@@ -17,6 +17,28 @@ namespace {
 
 const QHostAddress Local(QHostAddress::LocalHost);
 
+// A server on ports of 127.0.0.1 that the system picks; not started.
+void OnLoopback(TManagerProtoServer &AServer)
+{
+    AServer.SetAddress(Local);
+    AServer.SetUDPDataPort(0);
+    AServer.SetDiscoveryPort(0);
+    AServer.SetTCPDataPort(0);
+}
+
+// Kits that reach the started server without discovery and never ping.
+TSimFleetConfig FleetOf(const TManagerProtoServer &AServer, const QList<int> &AKits)
+{
+    TSimFleetConfig config;
+    config.Kits = AKits;
+    config.Server = Local;
+    config.UdpPort = AServer.UDPDataPort();
+    config.TcpPort = AServer.TCPDataPort();
+    config.Local = Local;
+    config.PingIntervalMs = 0;
+    return config;
+}
+
 template <class Base>
 class TCountingManager : public Base
 {
@@ -112,6 +134,7 @@ private slots:
     void scriptAndHitsScenarioReachTheManagers();
     void hitsFollowTheStartAndLivesComeBack();
     void devicesAnswerTheGameCommands();
+    void scriptLinesArriveInTheirOrder();
     void parsers_data();
     void parsers();
 
@@ -122,23 +145,14 @@ private:
 void TestDevsimEndToEnd::devicesAnswerTheGameCommands()
 {
     TManagerProtoServer server;
-    server.SetAddress(Local);
-    server.SetUDPDataPort(0);
-    server.SetDiscoveryPort(0);
-    server.SetTCPDataPort(0);
+    OnLoopback(server);
     TReportManager<TTaggersProtoClient> kits;
     TReportManager<TQVProtoCient> stations;
     server.AddDeviceProtoClient(&kits);
     server.AddDeviceProtoClient(&stations);
     server.Start();
-    TSimFleetConfig config;
-    config.Kits = {5};
+    TSimFleetConfig config = FleetOf(server, {5});
     config.GameStations = {2};
-    config.Server = Local;
-    config.UdpPort = server.UDPDataPort();
-    config.TcpPort = server.TCPDataPort();
-    config.Local = Local;
-    config.PingIntervalMs = 0;
     config.StationHoldTimes = {3, 9, 0, 1};
     TSimulator sim(config);
     sim.Start();
@@ -185,10 +199,7 @@ void TestDevsimEndToEnd::fleetRegistersAnswersPingsAndLeaves()
 {
     const TRudpTime time = TRudpTime::Accelerated(2);
     TManagerProtoServer server(time);
-    server.SetAddress(Local);
-    server.SetUDPDataPort(0);
-    server.SetDiscoveryPort(0);
-    server.SetTCPDataPort(0);
+    OnLoopback(server);
     server.UDPListener().SetUDPLogEnabled(false);
     TCountingManager<TTaggersProtoClient> kits;
     TCountingManager<TKTKelmosProtoClient> controlPoints;
@@ -278,21 +289,12 @@ void TestDevsimEndToEnd::scriptAndHitsScenarioReachTheManagers()
 {
     const TRudpTime time = TRudpTime::Accelerated(2);
     TManagerProtoServer server(time);
-    server.SetAddress(Local);
-    server.SetUDPDataPort(0);
-    server.SetDiscoveryPort(0);
-    server.SetTCPDataPort(0);
+    OnLoopback(server);
     TCountingManager<TTaggersProtoClient> kits;
     server.AddDeviceProtoClient(&kits);
     server.Start();
 
-    TSimFleetConfig config;
-    config.Kits = {1, 2, 3};
-    config.Server = Local;
-    config.UdpPort = server.UDPDataPort();
-    config.TcpPort = server.TCPDataPort();
-    config.Local = Local;
-    config.PingIntervalMs = 0;
+    TSimFleetConfig config = FleetOf(server, {1, 2, 3});
     config.Time = time;
     TSimulator sim(config);
     sim.Start();
@@ -324,20 +326,11 @@ void TestDevsimEndToEnd::scriptAndHitsScenarioReachTheManagers()
 void TestDevsimEndToEnd::hitsFollowTheStartAndLivesComeBack()
 {
     TManagerProtoServer server;
-    server.SetAddress(Local);
-    server.SetUDPDataPort(0);
-    server.SetDiscoveryPort(0);
-    server.SetTCPDataPort(0);
+    OnLoopback(server);
     THitLog kits;
     server.AddDeviceProtoClient(&kits);
     server.Start();
-    TSimFleetConfig config;
-    config.Kits = {1, 2, 3};
-    config.Server = Local;
-    config.UdpPort = server.UDPDataPort();
-    config.TcpPort = server.TCPDataPort();
-    config.Local = Local;
-    config.PingIntervalMs = 0;
+    TSimFleetConfig config = FleetOf(server, {1, 2, 3});
     config.RespawnMs = 300;
     TSimulator sim(config);
     sim.Start();
@@ -366,6 +359,41 @@ void TestDevsimEndToEnd::hitsFollowTheStartAndLivesComeBack()
     QVERIFY2(!kits.Lines.contains(3), qPrintable(kits.Lines.value(3).join(u'\n')));
     for (const QString &line : kits.Lines.value(2))
         QVERIFY2(!line.contains(QStringLiteral("by=3")), qPrintable(line));
+    sim.Stop();
+}
+
+// Lines 100 ms apart, some seconds on: a line due later never overtakes
+// one due earlier (a coarse timer may be 5 % late, 250 ms at 5 s). Two
+// pairs half a second apart: one of them always meets a late rounding.
+void TestDevsimEndToEnd::scriptLinesArriveInTheirOrder()
+{
+    TManagerProtoServer server;
+    OnLoopback(server);
+    THitLog kits;
+    server.AddDeviceProtoClient(&kits);
+    server.Start();
+    TSimFleetConfig config = FleetOf(server, {1});
+    TSimulator sim(config);
+    sim.Start();
+    QTRY_COMPARE_WITH_TIMEOUT(server.AllClients().Count(), 1, 10000);
+
+    QList<TSimScriptLine> script;
+    QString error;
+    QVERIFY2(TSimulator::ParseScript(QStringLiteral("5600 kit:1 StatById 1=4\n"
+                                                    "5000 kit:1 StatById 1=1\n"
+                                                    "5100 kit:1 StatById 1=2\n"
+                                                    "5500 kit:1 StatById 1=3\n"),
+                                     script, error),
+             qPrintable(error));
+    QElapsedTimer clock;
+    clock.start();
+    sim.RunScript(script);
+    QTRY_COMPARE_WITH_TIMEOUT(kits.Lines.value(1).size(), 4, 10000);
+    QVERIFY(clock.elapsed() >= 5600);
+    QStringList by;
+    for (const QString &line : kits.Lines.value(1))
+        by << line.section(u' ', 1, 1);
+    QCOMPARE(by, (QStringList{"by=1", "by=2", "by=3", "by=4"}));
     sim.Stop();
 }
 

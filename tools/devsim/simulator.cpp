@@ -3,6 +3,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
+
 namespace tlx {
 
 namespace {
@@ -43,6 +46,9 @@ TSimulator::TSimulator(const TSimFleetConfig &AConfig, QObject *AParent)
         FConfig.UdpPort = AReply.DataPort;
         StartDevices();
     });
+    FScriptTimer.setSingleShot(true);
+    FScriptTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FScriptTimer, &QTimer::timeout, this, &TSimulator::PlayDueScriptLines);
     connect(&FHitTimer, &QTimer::timeout, this, [this] {
         // Of the first connected kits, those started shoot at each other;
         // one out of play neither shoots nor is hit until its respawn.
@@ -235,14 +241,40 @@ int TSimulator::ConnectedCount() const
 
 void TSimulator::RunScript(const QList<TSimScriptLine> &ALines)
 {
-    for (const TSimScriptLine &line : ALines)
-        QTimer::singleShot(line.AtMs, this, [this, line] {
-            const QList<TSimDevice *> targets = Select(line.Selector);
-            if (targets.isEmpty())
-                Line(QStringLiteral("script: no device \"%1\"").arg(line.Selector));
-            for (TSimDevice *d : targets)
-                d->Send(line.Command, line.Payload.isEmpty() ? IMessage() : IMessage(TRawMessage::Create(line.Payload)));
-        });
+    // One schedule and one precise timer: a coarse timer a line would be
+    // free to fire up to 5 % late, after a line planned later.
+    if (!FScriptClock.isValid())
+        FScriptClock.start();
+    const qint64 now = FScriptClock.elapsed();
+    for (const TSimScriptLine &line : ALines) {
+        const qint64 due = now + std::max(0, line.AtMs);
+        const auto at = std::upper_bound(FScript.begin(), FScript.end(), due,
+                                         [](qint64 ADue, const auto &AEntry) { return ADue < AEntry.first; });
+        FScript.insert(at, {due, line});
+    }
+    ArmScriptTimer();
+}
+
+void TSimulator::PlayDueScriptLines()
+{
+    while (!FScript.isEmpty() && FScript.first().first <= FScriptClock.elapsed()) {
+        const TSimScriptLine line = FScript.takeFirst().second;
+        const QList<TSimDevice *> targets = Select(line.Selector);
+        if (targets.isEmpty())
+            Line(QStringLiteral("script: no device \"%1\"").arg(line.Selector));
+        for (TSimDevice *d : targets)
+            d->Send(line.Command, line.Payload.isEmpty() ? IMessage() : IMessage(TRawMessage::Create(line.Payload)));
+    }
+    ArmScriptTimer();
+}
+
+void TSimulator::ArmScriptTimer()
+{
+    if (FScript.isEmpty()) {
+        FScriptTimer.stop();
+        return;
+    }
+    FScriptTimer.start(int(std::clamp<qint64>(FScript.first().first - FScriptClock.elapsed(), 0, INT_MAX)));
 }
 
 void TSimulator::RunHits(int AKits, int ARatePerSecond, int ADamage)

@@ -8,6 +8,7 @@
 #include "devsim/discovery_client.h"
 #include "devsim/sim_device.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -79,7 +80,8 @@ public:
     TSimDevice *Find(TSimKind AKind, int ANumber) const;
     int ConnectedCount() const;
 
-    // Plays the script from now on.
+    // Plays the script from now on, its lines in the order of their times
+    // (lines of the same time in script order), each on its millisecond.
     void RunScript(const QList<TSimScriptLine> &ALines);
     // The first AKits connected kits, once started, report hits at
     // ARatePerSecond in all, each of ADamage and naming another started
@@ -95,10 +97,16 @@ signals:
 private:
     void StartDevices();
     void Line(const QString &AText);
+    void PlayDueScriptLines();
+    void ArmScriptTimer();
 
     TSimFleetConfig FConfig;
     TDiscoveryClient FDiscovery;
     QList<TSimDevice *> FDevices;
+    // The lines still to play, by the time they are due (ms of FScriptClock).
+    QList<std::pair<qint64, TSimScriptLine>> FScript;
+    QElapsedTimer FScriptClock;
+    QTimer FScriptTimer;
     QTimer FHitTimer;
     int FHitNext = 0;
     int FHitKits = 0;
