@@ -11,6 +11,7 @@
 #include "foundation/widgets/form_utils.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "foundation/widgets/modal_loops.h"
 #include "foundation/widgets/sound_tree_control.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
@@ -830,16 +831,18 @@ void TMainForm::closeEvent(QCloseEvent *AEvent)
         return;
     }
     // On Yes a game in play ends first, as with the stop button.
-    if (FCore ? !FCore->CloseQuery(true)
-              : ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Message_CloseProgram, mtConfirmation,
-                                  mbYes | mbNo)
-                    != mrYes) {
-        AEvent->ignore();
-        return;
-    }
-    // The desktop session may have ended while the question was up.
+    const bool yes = FCore ? FCore->CloseQuery(true)
+                           : ShowMessageDialog(GetManagerLanguage()->ActiveLang()->Message_CloseProgram,
+                                               mtConfirmation, mbYes | mbNo)
+                                 == mrYes;
+    // The desktop session may have ended while the question was up (and
+    // answered it Cancel).
     if (FClosed) {
         AEvent->accept();
+        return;
+    }
+    if (!yes) {
+        AEvent->ignore();
         return;
     }
     FClosed = true;
@@ -2028,6 +2031,9 @@ void TMainForm::InstallSessionEndSignals()
                 SessionWindow->EndSessionClose();
             else
                 QCoreApplication::exit(0);
+            // A dialog or menu open now, or one that the code after it
+            // opens, would hold the program past the session.
+            EndModalLoops();
         });
         struct sigaction sa {};
         sa.sa_handler = SessionSignalHandler;

@@ -9,6 +9,7 @@
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 #include "foundation/widgets/game_events_controls.h"
+#include "foundation/widgets/modal_loops.h"
 
 #include "foundation/widgets/modal_answer.h"
 
@@ -35,6 +36,8 @@ public:
     void End()
     {
         CancelPendingAnswers();
+        // A test that ended the desktop session leaves no dialog unanswered.
+        ResumeModalLoops();
         FreeSettingManagers();
         FreeManagerSounds();
         FreeAccessManager();

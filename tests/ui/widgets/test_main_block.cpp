@@ -5,6 +5,7 @@
 #include "foundation/utils.h"
 #include "foundation/version_info.h"
 #include "foundation/widgets/application.h"
+#include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/modal_answer.h"
 #include "foundation/widgets/sprite_btn.h"
@@ -12,13 +13,18 @@
 #include "ui/widgets/main_block.h"
 #include "ui/widgets/main_form.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 #include <sys/resource.h>
 #include <zlib.h>
@@ -280,6 +286,58 @@ private slots:
         QCOMPARE(rc, 0);
         QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"ERROR: Error MainForm", "Exit application"}));
         QVERIFY(!anyMainFormAlive());
+    }
+
+    // The end of the desktop session while a dialog waits for its answer:
+    // the dialog is answered Cancel, the all-games statistics are saved and
+    // the run ends; a dialog that the code opens after it waits no more.
+    void endOfTheSessionInADialogEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("the close question") << QStringLiteral("MessageDlgEx");
+        QTest::newRow("a statistics file, then a message") << QStringLiteral("OpenSTS");
+    }
+    void endOfTheSessionInADialogEndsTheRun()
+    {
+        QFETCH(QString, dialog);
+        int after = -1;
+        AnswerNextWindow(QStringLiteral("MainForm"), [&](QWidget *w) {
+            AnswerNextWindow(dialog, [](QWidget *) { ::raise(SIGTERM); });
+            if (dialog == u"MessageDlgEx") {
+                w->close();
+            } else {
+                TSpriteButton *open = static_cast<TMainForm *>(w)->btnCurrGameStatistic_Open;
+                open->OnClick(open);
+                after = ShowMessageDialog(QStringLiteral("after"), mtError, mbOK);
+            }
+        });
+        // Only a run that waits for ever meets this: it answers for the
+        // operator.
+        bool stuck = false;
+        QElapsedTimer since;
+        since.start();
+        QTimer rescue;
+        rescue.setInterval(100);
+        connect(&rescue, &QTimer::timeout, [&] {
+            if (since.elapsed() < 8000)
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) {
+                    stuck = true;
+                    d->reject();
+                }
+        });
+        rescue.start();
+        int rc = -1;
+        const QStringList lines = runAndLog({}, &rc);
+        rescue.stop();
+        QVERIFY(!stuck);
+        QCOMPARE(rc, 0);
+        QVERIFY(QFile::exists(dir() + QStringLiteral("AllStatisticGames.asg")));
+        QCOMPARE(lines.last(), QStringLiteral("Exit application"));
+        QVERIFY(!anyMainFormAlive());
+        if (dialog == u"OpenSTS")
+            QCOMPARE(after, int(mrCancel));
     }
 
     // Last: the whole start-up frees what the other cases share.
