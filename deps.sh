@@ -7,6 +7,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev qt6-svg-dev
+  qt6-translations-l10n
   libgl-dev zlib1g-dev libxlsxwriter-dev libsqlcipher-dev
   protobuf-compiler
   xvfb xauth fonts-dejavu-core

@@ -4,6 +4,7 @@
 #include "foundation/exception.h"
 #include "foundation/log_files.h"
 #include "foundation/logs_tools.h"
+#include "foundation/platform_language.h"
 #include "foundation/settings_manager.h"
 #include "foundation/sound_tree_control.h"
 #include "foundation/translate_language.h"
@@ -76,6 +77,7 @@ int RunMainBlock(const TProgramHooks &AHooks)
         return 0;
 
     GetManagerLanguage()->SetActiveLang(GetProfileSettingManager()->fLanguage);
+    SetPlatformLanguage(GetManagerLanguage()->LangID());
 
     TTLXAccessManager *access = GetAccessManager();
     if (access->PasswordFileState() == TPasswordFileState::Damaged) {

@@ -1,6 +1,7 @@
 #include "ui/widgets/main_form.h"
 
 #include "foundation/log_files.h"
+#include "foundation/platform_language.h"
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
@@ -1537,6 +1538,7 @@ void TMainForm::LanguageButtonClick(int ALangID)
         return;
     profile->fLanguage = ALangID;
     GetManagerLanguage()->SetActiveLang(ALangID);
+    SetPlatformLanguage(ALangID);
     static const char *const Codes[] = {"RUS", "ENG", "ESP", "FRN", "DEU"};
     if (ALangID >= 1 && ALangID <= 5) {
         TFiscalSettingManager *fiscal = GetFiscalSettingManager();

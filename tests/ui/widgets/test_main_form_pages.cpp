@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -332,6 +333,14 @@ private slots:
             QCOMPARE(GetManagerLanguage()->LangID(), id);
             QCOMPARE(GetProfileSettingManager()->fLanguage, id);
             QCOMPARE(form.CmbBeforeGamePauseMode->currentIndex(), 0);
+            // Qt's own dialogs follow: their standard buttons, and with them
+            // the file, print and preview dialogs.
+            {
+                static const char *const Cancel[] = {"", "Отмена", "Cancel", "Cancelar", "Annuler", "Abbrechen",
+                                                     "Annulla"};
+                QDialogButtonBox box(QDialogButtonBox::Cancel);
+                QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(Cancel[id]));
+            }
             const QSet<QString> before = languageValues(previous, &form);
             const QSet<QString> now = languageValues(id, &form);
             QVERIFY(before != now);
