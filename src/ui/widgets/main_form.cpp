@@ -45,6 +45,7 @@
 #include "reports/report_individual_statistic_data_module.h"
 #include "ui/main_form_game.h"
 #include "ui/start_dispatch.h"
+#include "ui/window_bounds.h"
 #include "ui/widgets/player_table_control.h"
 
 #include <QApplication>
@@ -169,7 +170,8 @@ TMainForm::TMainForm(QWidget *AParent)
     if (auto *app = dynamic_cast<TApplication *>(QCoreApplication::instance()))
         app->SetOnException([this](const QString &AMessage, const QStringList &) { ApplicationException(AMessage); });
     BuildLayout();
-    resize(1024, 700);
+    resize(MainWindowDesignedSize);
+    setMinimumSize(MainWindowDesignedSize);
     cbxShowLastGameStat->OnClick = [this](QObject *) { CbxShowLastGameStatClick(); };
     // The scenario page's controls follow the game as an action's update
     // does: on a short idle tick.
@@ -222,14 +224,12 @@ void TMainForm::BuildLayout()
         return w;
     };
 
-    // The games page: its controls (made with the session) and the two
-    // event lists side by side.
+    // The games page: its controls (made with the session) beside the game
+    // events.
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("tbsGames"));
     Panel81 = namedPanel(QStringLiteral("Panel81"), splitter);
-    pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), splitter);
     splitter->addWidget(Panel81->parentWidget());
-    splitter->addWidget(pnlSystemEvents->parentWidget());
     pages->addWidget(splitter);
     tbsGames = splitter;
 
@@ -266,8 +266,12 @@ void TMainForm::BuildLayout()
             tbsSettings_OtheSettings = tab;
         else if (tab->objectName() == u"tbsSettings_Access")
             tbsSettings_Access = tab;
-        if (tab->objectName() == u"tbsSettings_Sistem")
+        if (tab->objectName() == u"tbsSettings_Sistem") {
+            // The system events fill the tab above the language buttons.
+            pnlSystemEvents = namedPanel(QStringLiteral("pnlSystemEvents"), tab);
+            static_cast<QVBoxLayout *>(tab->layout())->addWidget(pnlSystemEvents->parentWidget(), 1);
             BuildLanguageButtons(tab);
+        }
     }
     tbsSettings->layout()->addWidget(AdvPageControl4);
 
@@ -876,25 +880,12 @@ void TMainForm::LoadWindowBounds()
 {
     TProfileSettingManager *profile = GetProfileSettingManager();
     setWindowState(Qt::WindowNoState);
-    TRect r = profile->AppBounds();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    const QRect current = geometry();
-    // A monitor that is gone must not take the window with it.
-    if (r.Left < 0 || r.Left > screen.width())
-        r.Left = 0;
-    if (r.Top < 0 || r.Top > screen.height())
-        r.Top = 0;
-    // A hand-edited size must not ask for a backing store larger than any
-    // screen (terabytes for [5,5,2147483647,2147483647]): a stored side is
-    // fitted to the available screen before it is applied.
-    const QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-    auto fitted = [](int AStart, int AEnd, int AAvail) {
-        return AAvail > 0 ? int(std::min<qint64>(qint64(AEnd), qint64(AStart) + AAvail)) : AEnd;
-    };
-    r.Right = r.Right == 0 ? r.Left + current.width() : fitted(r.Left, r.Right, avail.width());
-    r.Bottom = r.Bottom == 0 ? r.Top + current.height() : fitted(r.Top, r.Bottom, avail.height());
-    if (r.Right > r.Left && r.Bottom > r.Top) {
-        FFormBoundsRect = r.ToQRect();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const TWindowBounds fitted = FitWindowBounds(profile->AppBounds(), screen ? screen->geometry() : QRect(),
+                                                 screen ? screen->availableGeometry() : QRect(), size());
+    setMinimumSize(fitted.Minimum);
+    if (!fitted.Bounds.isNull()) {
+        FFormBoundsRect = fitted.Bounds;
         setGeometry(FFormBoundsRect);
     }
     if (profile->WindowMaximized())
@@ -1577,7 +1568,6 @@ void TMainForm::BuildLanguageButtons(QWidget *ATab)
         row->addWidget(button);
     }
     row->addStretch(1);
-    static_cast<QVBoxLayout *>(ATab->layout())->addStretch(1);
     ATab->layout()->addWidget(Panel82);
 }
 
@@ -1772,7 +1762,7 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     scenario->addWidget(line);
     APages->insertWidget(0, tbsScenariyGames);
 
-    // The games page's controls, left of its event lists.
+    // The games page's controls, left of its event list.
     auto *controls = new QWidget;
     controls->setObjectName(QStringLiteral("pnlGameControls"));
     auto *c = new QVBoxLayout(controls);
@@ -1829,10 +1819,9 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     c->addStretch(1);
     if (auto *splitter = qobject_cast<QSplitter *>(AGamesPage)) {
         splitter->insertWidget(0, controls);
-        // The event lists take the width the controls leave.
+        // The event list takes the width the controls leave.
         splitter->setStretchFactor(0, 0);
         splitter->setStretchFactor(1, 1);
-        splitter->setStretchFactor(2, 1);
     }
 }
 

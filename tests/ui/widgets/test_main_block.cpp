@@ -166,10 +166,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<QSize>("size");
-        // Bounds "1", "2": the designed size at (1, 2).
+        // The offscreen screen, 800 x 800, is smaller than the window's
+        // minimum: the window takes all of it, whatever the bounds say.
         QTest::newRow("NUL in the bounds")
-            << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=1\0" "2\r\n", 44) << QSize(1024, 700);
-        // The whole offscreen screen, 800 x 800.
+            << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=1\0" "2\r\n", 44) << QSize(800, 800);
         QTest::newRow("bounds beyond any screen")
             << QByteArray("\xEF\xBB\xBF[WindowParams]\r\nMaximized=0\r\nBounds=[5,5,2147483647,2147483647]\r\n")
             << QSize(800, 800);

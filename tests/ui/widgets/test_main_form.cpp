@@ -6,14 +6,17 @@
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/except_manager.h"
 #include "foundation/widgets/modal_answer.h"
+#include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
 #include "game/thread_statistic_calc.h"
+#include "game/widgets/control_statistic_box.h"
 #include "support_shell.h"
 #include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "ui/widgets/main_form.h"
 
 #include <QBuffer>
+#include <QTreeView>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -223,7 +226,7 @@ private slots:
         QVERIFY(form.Initialize());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.setGeometry(40, 50, 900, 600);
+        form.setGeometry(40, 50, 1100, 800);
         QSignalSpy spy(&form, &TMainForm::Closed);
         QString question;
         answerDialog(answer, &question);
@@ -233,7 +236,7 @@ private slots:
         QCOMPARE(form.isVisible(), !closed);
         QCOMPARE(spy.count(), closed ? 1 : 0);
         if (closed)
-            QCOMPARE(GetProfileSettingManager()->AppBounds().ToQRect(), QRect(40, 50, 900, 600));
+            QCOMPARE(GetProfileSettingManager()->AppBounds().ToQRect(), QRect(40, 50, 1100, 800));
     }
 
     // The all-games statistics: read at start, written by the close, and a
@@ -329,23 +332,26 @@ private slots:
         QVERIFY(!form.IsClosed());
     }
 
+    // The screen of these tests is 1280 x 1024 (main below); the window's
+    // minimum is 1089 x 703.
     void storedBounds_data()
     {
         QTest::addColumn<QRect>("stored");
-        QTest::addColumn<QPoint>("topLeft");
-        QTest::newRow("inside") << QRect(100, 80, 800, 600) << QPoint(100, 80);
-        QTest::newRow("left beyond the screen") << QRect(100000, 80, 800, 600) << QPoint(0, 80);
-        QTest::newRow("negative top") << QRect(100, -300, 800, 600) << QPoint(100, 0);
+        QTest::addColumn<QRect>("bounds");
+        QTest::newRow("inside") << QRect(100, 80, 1100, 800) << QRect(100, 80, 1100, 800);
+        QTest::newRow("smaller than the minimum") << QRect(100, 80, 800, 600) << QRect(100, 80, 1089, 703);
+        QTest::newRow("left beyond the screen") << QRect(100000, 80, 800, 600) << QRect(0, 80, 1280, 703);
+        QTest::newRow("negative top") << QRect(100, -300, 1100, 1000) << QRect(100, 0, 1100, 703);
     }
     void storedBounds()
     {
         QFETCH(QRect, stored);
-        QFETCH(QPoint, topLeft);
+        QFETCH(QRect, bounds);
         GetProfileSettingManager()->SetAppBounds(TRect::FromQRect(stored));
         TMainForm form;
         QVERIFY(form.Initialize());
-        QCOMPARE(form.geometry().topLeft(), topLeft);
-        QCOMPARE(form.FormBoundsRect().topLeft(), topLeft);
+        QCOMPARE(form.geometry(), bounds);
+        QCOMPARE(form.FormBoundsRect(), bounds);
     }
 
     void storedSizeIsFittedToTheScreen_data()
@@ -353,11 +359,10 @@ private slots:
         QTest::addColumn<int>("right");
         QTest::addColumn<int>("bottom");
         QTest::addColumn<QSize>("size");
-        // The offscreen screen is 800 x 800.
-        QTest::newRow("largest sides") << 2147483647 << 2147483647 << QSize(800, 800);
-        QTest::newRow("too wide") << 5000 << 305 << QSize(800, 300);
-        QTest::newRow("too high") << 405 << 9000 << QSize(400, 800);
-        QTest::newRow("fits") << 405 << 305 << QSize(400, 300);
+        QTest::newRow("largest sides") << 2147483647 << 2147483647 << QSize(1280, 1024);
+        QTest::newRow("too wide") << 5000 << 805 << QSize(1280, 800);
+        QTest::newRow("too high") << 1205 << 9000 << QSize(1200, 1024);
+        QTest::newRow("fits") << 1205 << 805 << QSize(1200, 800);
     }
     void storedSizeIsFittedToTheScreen()
     {
@@ -378,26 +383,80 @@ private slots:
     void maximisedWindowKeepsItsNormalBounds()
     {
         TProfileSettingManager *profile = GetProfileSettingManager();
-        profile->SetAppBounds(TRect{100, 80, 900, 680});
+        profile->SetAppBounds(TRect{100, 80, 1300, 900});
         profile->SetWindowMaximized(true);
         TMainForm form;
         QVERIFY(form.Initialize());
         QVERIFY(form.isMaximized());
-        QCOMPARE(form.FormBoundsRect(), QRect(100, 80, 800, 600));
+        QCOMPARE(form.FormBoundsRect(), QRect(100, 80, 1200, 820));
         profile->SetAppBounds(TRect{});
         profile->SetWindowMaximized(false);
         form.SaveWindowBounds();
         QVERIFY(profile->WindowMaximized());
-        QCOMPARE(profile->AppBounds().ToQRect(), QRect(100, 80, 800, 600));
+        QCOMPARE(profile->AppBounds().ToQRect(), QRect(100, 80, 1200, 820));
     }
 
     void storedBoundsAllZeroKeepTheDesignedSize()
     {
         GetProfileSettingManager()->SetAppBounds(TRect{});
         TMainForm form;
-        const QSize designed = form.size();
         QVERIFY(form.Initialize());
-        QCOMPARE(form.geometry(), QRect(QPoint(0, 0), designed));
+        QCOMPARE(form.geometry(), QRect(0, 0, 1089, 703));
+    }
+
+    // The window opens at the client area its layout is designed for, and
+    // the operator cannot make it smaller.
+    void theWindowKeepsItsDesignedMinimum()
+    {
+        TMainForm form;
+        QCOMPARE(form.size(), QSize(1089, 703));
+        QVERIFY(form.Initialize());
+        QCOMPARE(form.minimumSize(), QSize(1089, 703));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(900, 600);
+        QCOMPARE(form.size(), QSize(1089, 703));
+        form.resize(1200, 800);
+        QCOMPARE(form.size(), QSize(1200, 800));
+    }
+
+    // At the minimum the event lists show more than their time column, the
+    // system events on the system settings tab (pictures of every page on
+    // demand).
+    void eventListsShowTheirTextAtTheMinimum()
+    {
+        GetProfileSettingManager()->SetWindowMaximized(false);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(1089, 703));
+        const auto shot = [&form](const QString &AName) {
+            QTest::qWait(50);
+            const QString dir = qEnvironmentVariable("TLX_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                form.grab().save(dir + u'/' + AName + QStringLiteral(".png"));
+        };
+        // The time column and at least as much again for the event's text.
+        const auto eventsFit = [](TCustomControlTable *AList) {
+            QTreeView *tree = AList->TreeList();
+            return tree->isVisible() && tree->viewport()->width() >= 2 * tree->columnWidth(0) + 100;
+        };
+        for (TSpriteButton *b : {form.btnLeftPanel_Statistic, form.btnLeftPanel_ScenariyGames,
+                                 form.btnLeftPanel_Games, form.btnLeftPanel_Sounds,
+                                 form.btnLeftPanel_FiscalStatistic, form.btnLeftPanel_Settings}) {
+            b->OnClick(b);
+            shot(b->objectName());
+        }
+        form.btnLeftPanel_Games->OnClick(form.btnLeftPanel_Games);
+        QTest::qWait(50);
+        QVERIFY(eventsFit(form.GameEventList()));
+        form.btnLeftPanel_Settings->OnClick(form.btnLeftPanel_Settings);
+        QWidget *system = form.findChild<QWidget *>(QStringLiteral("tbsSettings_Sistem"));
+        QVERIFY(system && system->isAncestorOf(form.pnlSystemEvents));
+        QVERIFY(system->isAncestorOf(form.SystemEventList()));
+        QTest::qWait(50);
+        QVERIFY(eventsFit(form.SystemEventList()));
     }
 
     void exceptionInTheEventLoopOpensTheReport()
@@ -418,6 +477,16 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // A screen larger than the window's minimum (the offscreen default,
+    // 800 x 800, is smaller).
+    QTemporaryDir screen;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        QFile json(screen.filePath(QStringLiteral("screen.json")));
+        if (json.open(QIODevice::WriteOnly))
+            json.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280, "height": 1024}]})");
+        json.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(json.fileName()));
+    }
     TApplication app(argc, argv);
     TestMainForm test;
     return QTest::qExec(&test, argc, argv);
