@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need
-# (clang and its runtime libraries build the fuzz targets of fuzz/).
+# (clang and its runtime libraries build the fuzz targets of fuzz/; the
+# office suite is LibreOffice with its windows, since an export opens a
+# visible document: apt replaces a -nogui build that is there).
 # Idempotent: only missing packages are installed. Works as root or via sudo.
 set -euo pipefail
 
@@ -17,7 +19,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   poppler-utils
   sqlite3 sqlcipher
-  libreoffice-calc-nogui libreoffice-writer-nogui python3-uno
+  libreoffice-calc libreoffice-writer python3-uno
 )
 
 missing=()

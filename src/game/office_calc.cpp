@@ -12,31 +12,41 @@ TOOCalcFactory &Factory()
     return factory;
 }
 
-std::function<bool()> &InstalledCheck()
+TOfficeSuiteCheck &InstalledCheck()
 {
-    static std::function<bool()> check;
+    static TOfficeSuiteCheck check;
     return check;
 }
 } // namespace
 
-void SetOOCalcFactory(TOOCalcFactory AFactory, std::function<bool()> AInstalled)
+void SetOOCalcFactory(TOOCalcFactory AFactory, TOfficeSuiteCheck ACheck)
 {
     Factory() = std::move(AFactory);
-    InstalledCheck() = std::move(AInstalled);
+    InstalledCheck() = std::move(ACheck);
 }
 
 std::unique_ptr<IOOCalc> NewOOCalc() { return Factory() ? Factory()() : nullptr; }
 
-bool IsOpenOfficeInstalled() { return Factory() && (!InstalledCheck() || InstalledCheck()()); }
+TOfficeSuiteState OpenOfficeState()
+{
+    if (!Factory())
+        return {ospNoSuite, QStringLiteral("no office-suite layer is registered")};
+    return InstalledCheck() ? InstalledCheck()() : TOfficeSuiteState();
+}
 
-QString ExportTableToOOCalc(const QString &AReportName, const QStringList &ACaptions,
-                            const QList<QStringList> &ARows)
+bool IsOpenOfficeInstalled() { return OpenOfficeState().Ok(); }
+
+TOfficeSuiteState ExportTableToOOCalc(const QString &AReportName, const QStringList &ACaptions,
+                                      const QList<QStringList> &ARows)
 {
     std::unique_ptr<IOOCalc> calc = NewOOCalc();
-    if (calc)
-        calc->SetConnect(true);
-    if (!calc || !calc->Connect())
-        return QStringLiteral("OpenOffice not connected");
+    if (!calc)
+        return {ospNotStarted, QStringLiteral("no office-suite layer is registered")};
+    calc->SetConnect(true);
+    if (!calc->Connect()) {
+        const QString why = calc->ConnectError();
+        return {ospNotStarted, why.isEmpty() ? QStringLiteral("the suite did not connect") : why};
+    }
     try {
         calc->OpenDocument(QString(), TOOOpenModeSet{oomAsTemplate}, oommNeverExecute);
         IOOCalcSheets &sheets = calc->Sheets();
@@ -50,13 +60,14 @@ QString ExportTableToOOCalc(const QString &AReportName, const QStringList &ACapt
             block << ACaptions;
             block += ARows;
             sheet.SetTexts(0, 0, block);
+            sheet.SetRowBold(0, int(ACaptions.size()));
         }
     } catch (const Exception &e) {
-        return QStringLiteral("OpenOffice: ") + e.Message();
+        return {ospNoDocument, e.Message()};
     } catch (const std::exception &e) {
-        return QStringLiteral("OpenOffice: ") + QString::fromLocal8Bit(e.what());
+        return {ospNoDocument, QString::fromLocal8Bit(e.what())};
     }
-    return QString();
+    return {};
 }
 
 bool IsExcelInstalled() { return true; }

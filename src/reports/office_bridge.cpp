@@ -194,8 +194,9 @@ private:
     void Start()
     {
         FProcess = std::make_unique<QProcess>();
+        // Its error output is kept for the message of a bridge that ends
+        // (a Python that cannot import the suite's module says so there).
         FProcess->setProcessChannelMode(QProcess::SeparateChannels);
-        FProcess->setStandardErrorFile(QProcess::nullDevice());
         QStringList args{FSettings.Script, FSettings.PipeName, FSettings.Soffice};
         args += FSettings.SofficeArgs;
         FProcess->start(FSettings.Python, args);
@@ -219,6 +220,15 @@ private:
             FProcess->waitForFinished(1000);
         }
         FProcess.reset();
+    }
+
+    // The process has ended: the last line of its error output says why.
+    Exception Ended()
+    {
+        const QString why = QString::fromUtf8(FProcess->readAllStandardError()).trimmed().section(u'\n', -1).trimmed();
+        FProcess.reset();
+        return Exception(why.isEmpty() ? QStringLiteral("OpenOffice bridge ended")
+                                       : QStringLiteral("OpenOffice bridge ended: ") + why);
     }
 
     void Kill()
@@ -312,17 +322,13 @@ private:
                     throw Exception(answer.value(QStringLiteral("error")).toString());
                 return FromJson(answer.value(QStringLiteral("ok")));
             }
-            if (FProcess->state() != QProcess::Running) {
-                FProcess.reset();
-                throw Exception(QStringLiteral("OpenOffice bridge ended"));
-            }
+            if (FProcess->state() != QProcess::Running)
+                throw Ended();
             if (deadline.hasExpired() || !FProcess->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
                 if (FProcess->canReadLine())
                     continue;
-                if (FProcess->state() != QProcess::Running) {
-                    FProcess.reset();
-                    throw Exception(QStringLiteral("OpenOffice bridge ended"));
-                }
+                if (FProcess->state() != QProcess::Running)
+                    throw Ended();
                 if (!deadline.hasExpired())
                     continue;
                 Kill();
@@ -373,14 +379,32 @@ IOfficeBridgePtr NewOfficeBridge()
     return NewOfficeBridgeClient(BridgeSettings());
 }
 
-bool OfficeSuitePresent(const TOfficeBridgeSettings &ASettings)
+TOfficeSuiteState OfficeSuiteState(const TOfficeBridgeSettings &ASettings)
 {
     const QString soffice = ASettings.Soffice.contains(QLatin1Char('/'))
                                 ? ASettings.Soffice
                                 : QStandardPaths::findExecutable(ASettings.Soffice);
+    if (soffice.isEmpty() || !QFileInfo(soffice).isExecutable())
+        return {ospNoSuite, QStringLiteral("\"%1\" is not installed").arg(ASettings.Soffice)};
+    // /usr/bin/soffice is a link into the suite's program folder.
+    const QDir program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absoluteDir();
+    if (!program.exists(QStringLiteral("libsclo.so")))
+        return {ospNoSuite, QStringLiteral("the suite of \"%1\" has no Calc (no libsclo.so in \"%2\")")
+                                .arg(soffice, program.path())};
+    if (program.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty())
+        return {ospNoWindows, QStringLiteral("the suite of \"%1\" is built without windows (no libvclplug_* in "
+                                             "\"%2\"), it aborts on a visible document")
+                                  .arg(soffice, program.path())};
+    if (!QFileInfo(ASettings.Python).isExecutable())
+        return {ospNoBridge, QStringLiteral("\"%1\" is not installed").arg(ASettings.Python)};
+    if (!QFileInfo::exists(ASettings.UnoModule))
+        return {ospNoBridge, QStringLiteral("python3-uno is not installed (no \"%1\")").arg(ASettings.UnoModule)};
     const QString script = ASettings.Script.isEmpty() ? DefaultOfficeBridgeScript() : ASettings.Script;
-    return !soffice.isEmpty() && QFileInfo(soffice).isExecutable() && QFileInfo(ASettings.Python).isExecutable()
-        && QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/uno.py")) && QFileInfo::exists(script);
+    if (!QFileInfo::exists(script))
+        return {ospNoBridge, QStringLiteral("the bridge script \"%1\" is missing").arg(script)};
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {ospNoDisplay, QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set")};
+    return {};
 }
 
 } // namespace tlx

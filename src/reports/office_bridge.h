@@ -9,6 +9,7 @@
 // between threads.
 
 #include "foundation/exception.h"
+#include "game/office_calc.h"
 
 #include <QList>
 #include <QString>
@@ -113,6 +114,8 @@ using IOfficeBridgePtr = std::shared_ptr<IOfficeBridge>;
 struct TOfficeBridgeSettings
 {
     QString Python = QStringLiteral("/usr/bin/python3");
+    // The suite's Python module that the bridge imports (python3-uno).
+    QString UnoModule = QStringLiteral("/usr/lib/python3/dist-packages/uno.py");
     // Empty: "open_office_bridge.py" beside the executable.
     QString Script;
     // Empty: "tulex_<uid>".
@@ -142,7 +145,12 @@ void SetOfficeBridgeSettings(const TOfficeBridgeSettings &ASettings);
 const TOfficeBridgeSettings &OfficeBridgeSettings();
 IOfficeBridgePtr NewOfficeBridge();
 
-// The suite and its Python binding are installed (file checks only).
-bool OfficeSuitePresent(const TOfficeBridgeSettings &ASettings);
+// Whether an export can show its document now, from what is on the machine
+// (checked every time, quickly, without starting anything): soffice with
+// Calc, built with a window system (Debian's -nogui builds have no
+// "libvclplug_*" plug-in and abort on a visible document), the Python
+// binding and the bridge script, and a display (DISPLAY or
+// WAYLAND_DISPLAY) for its window.
+TOfficeSuiteState OfficeSuiteState(const TOfficeBridgeSettings &ASettings);
 
 } // namespace tlx

@@ -61,13 +61,15 @@ void TOpenOffice::SetConnect(bool AValue)
         ClearObjects();
         return;
     }
+    FConnectError.clear();
     try {
         const TOOValue sm = NewServiceManager();
         if (sm.IsObject())
             FDesktop = FBridge->Invoke(sm, QStringLiteral("CreateInstance"), {"com.sun.star.frame.Desktop"});
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         // The caller reads Connect to learn the outcome.
         FDesktop = TOOValue();
+        FConnectError = e.Message();
     }
 }
 
@@ -510,6 +512,12 @@ void TOOCalcSheet::SetTexts(int AColumn, int ARow, const QList<QStringList> &ARo
     GetCellRange(AColumn, ARow, AColumn + int(width) - 1, ARow + int(ARows.size()) - 1).SetAsArray(TOOValue(block));
 }
 
+void TOOCalcSheet::SetRowBold(int ARow, int AColumns)
+{
+    if (AColumns > 0)
+        GetCellRange(0, ARow, AColumns - 1, ARow).Font().SetWeight(150);
+}
+
 QString TOOCalcSheet::PageStyle() { return FBridge.Get(FSheetObj, QStringLiteral("PageStyle")).ToString(); }
 
 void TOOCalcSheet::SetPageStyle(const QString &AValue) { FBridge.Set(FSheetObj, QStringLiteral("PageStyle"), AValue); }
@@ -616,7 +624,7 @@ TOOCalcRows &TOOCalcSheet::Rows()
 void RegisterOpenOfficeExport()
 {
     SetOOCalcFactory([] { return std::make_unique<TOOCalc>(); },
-                     [] { return OfficeSuitePresent(OfficeBridgeSettings()); });
+                     [] { return OfficeSuiteState(OfficeBridgeSettings()); });
 }
 
 } // namespace tlx

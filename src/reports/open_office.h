@@ -58,8 +58,8 @@ class TOOCalcColumns;
 class TOOCalcRows;
 
 // Makes the statistics views' (and the fiscal list's) export run on the
-// suite: registers TOOCalc as the IOOCalc factory, installed while the
-// suite and its Python binding are there.
+// suite: registers TOOCalc as the IOOCalc factory, installed while
+// OfficeSuiteState finds a suite that can show a document.
 void RegisterOpenOfficeExport();
 
 class TOpenOffice
@@ -75,10 +75,11 @@ public:
     virtual void SaveDocument(const QString &AFileName, const QString &AFileType) = 0;
     virtual void ExportToPDF(const QString &AFileName);
 
-    // True connects (a failure is swallowed and leaves it unconnected);
-    // false only lets the document go.
+    // True connects (a failure is swallowed and leaves it unconnected, its
+    // text kept for ConnectError); false only lets the document go.
     void SetConnect(bool AValue);
     bool Connect() const;
+    const QString &ConnectError() const { return FConnectError; }
     bool ConnectTo(const QString &AFileName);
     void CloseDocument();
     void ShowPreview();
@@ -104,6 +105,7 @@ protected:
     std::unique_ptr<TOONumberFormats> FNumberFormats;
     TOOValue FDesktop;
     TOOValue FDocument;
+    QString FConnectError;
 };
 
 class TOOCalcSheet : public IOOCalcSheet
@@ -121,6 +123,8 @@ public:
     TOOCalcCell &GetCell(int AColumn, int ARow) override;
     // One call for the whole block (setDataArray over its range).
     void SetTexts(int AColumn, int ARow, const QList<QStringList> &ARows) override;
+    // CharWeight of the row's range (com.sun.star.awt.FontWeight.BOLD).
+    void SetRowBold(int ARow, int AColumns) override;
 
     QString Name();
     QString PageStyle();
@@ -230,6 +234,7 @@ public:
     // IOOCalc
     void SetConnect(bool AValue) override { TOpenOffice::SetConnect(AValue); }
     bool Connect() const override { return TOpenOffice::Connect(); }
+    QString ConnectError() const override { return TOpenOffice::ConnectError(); }
     void OpenDocument(const QString &AFileName, TOOOpenModeSet AOpenMode, TOOMacroMode AMacroMode) override;
     TOOCalcSheets &Sheets() override;
 

@@ -1,5 +1,6 @@
-// A real headless LibreOffice for the tests, with a profile and a pipe of
-// the test's own.
+// A real LibreOffice for the tests, with a profile and a pipe of the test's
+// own: headless where a test needs no window, with its windows (on a
+// display the test provides) where it shows what the operator sees.
 #pragma once
 
 #include "reports/open_office.h"
@@ -20,14 +21,18 @@ inline bool RealSuiteInstalled()
            && QFile::exists("/usr/lib/python3/dist-packages/uno.py");
 }
 
-// The bridge's settings for a suite of the test's own in AProfileDir.
-inline TOfficeBridgeSettings RealSuiteSettings(const QString &AProfileDir)
+enum TRealSuiteWindows { rswHeadless, rswWindows };
+
+// The bridge's settings for a suite of the test's own in AProfileDir; with
+// rswWindows it is started as the program starts it.
+inline TOfficeBridgeSettings RealSuiteSettings(const QString &AProfileDir, TRealSuiteWindows AWindows = rswHeadless)
 {
     TOfficeBridgeSettings s;
     s.Script = QStringLiteral(TLX_SOURCE_DIR "/src/reports/open_office_bridge.py");
     s.PipeName = QStringLiteral("tulex_test_%1").arg(QCoreApplication::applicationPid());
-    s.SofficeArgs = {"--headless", "--invisible",
-                     "-env:UserInstallation=" + QUrl::fromLocalFile(AProfileDir).toString()};
+    s.SofficeArgs = {"-env:UserInstallation=" + QUrl::fromLocalFile(AProfileDir).toString()};
+    if (AWindows == rswHeadless)
+        s.SofficeArgs = QStringList{"--headless", "--invisible"} + s.SofficeArgs;
     // A new profile takes a while on its first start.
     s.ConnectTimeoutMs = 90000;
     return s;

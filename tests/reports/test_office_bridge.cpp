@@ -1,5 +1,6 @@
 #include "reports/office_bridge.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +33,46 @@ TOfficeBridgeSettings StubSettings(const QString &AScript, int ATimeoutMs = 2000
     return s;
 }
 
+// A file of ABody, made executable when AProgram.
+bool WriteFile(const QString &APath, const QByteArray &ABody = {}, bool AProgram = false)
+{
+    QFile f(APath);
+    if (!QDir().mkpath(QFileInfo(APath).path()) || !f.open(QIODevice::WriteOnly) || f.write(ABody) != ABody.size())
+        return false;
+    f.close();
+    return !AProgram || f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+// Sets an environment variable for its lifetime (empty: unset).
+class TEnvironment
+{
+public:
+    TEnvironment(const char *AName, const QByteArray &AValue)
+        : FName(AName), FWasSet(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName))
+    {
+        Put(AValue);
+    }
+    ~TEnvironment()
+    {
+        if (FWasSet)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+
+private:
+    void Put(const QByteArray &AValue)
+    {
+        if (AValue.isEmpty())
+            qunsetenv(FName);
+        else
+            qputenv(FName, AValue);
+    }
+    const char *FName;
+    bool FWasSet;
+    QByteArray FOld;
+};
+
 } // namespace
 
 class TestOfficeBridge : public QObject
@@ -43,9 +84,13 @@ private slots:
     void valuesCrossAsJson();
     void suiteErrorKeepsItsText();
     void timeoutKillsBridge();
+    void endedBridge_data();
     void endedBridge();
     void releasesGoWithNextCall();
     void sofficeThatFailsAtOnce();
+    void suiteState_data();
+    void suiteState();
+    void installedSuiteCanShowADocument();
 
 private:
     QTemporaryDir FDir;
@@ -128,15 +173,29 @@ void TestOfficeBridge::timeoutKillsBridge()
     }
 }
 
+void TestOfficeBridge::endedBridge_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("silently") << QByteArray("    sys.exit(3)\n") << "OpenOffice bridge ended";
+    // A Python without the suite's module ends on its import.
+    QTest::newRow("with a traceback")
+        << QByteArray("    sys.stderr.write('Traceback (most recent call last):\\n  File \"x.py\", line 3\\n"
+                      "ModuleNotFoundError: No module named \\'uno\\'\\n')\n    sys.exit(1)\n")
+        << "OpenOffice bridge ended: ModuleNotFoundError: No module named 'uno'";
+}
+
 void TestOfficeBridge::endedBridge()
 {
-    const QString script = WriteScript(FDir, "exit.py", "    sys.exit(3)\n");
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    const QString script = WriteScript(FDir, QString("exit_%1.py").arg(QTest::currentDataTag()).replace(' ', '_'), body);
     IOfficeBridgePtr bridge = NewOfficeBridgeClient(StubSettings(script));
     try {
         bridge->CreateObject("com.sun.star.ServiceManager");
         QFAIL("no error");
     } catch (const Exception &e) {
-        QCOMPARE(e.Message(), QString("OpenOffice bridge ended"));
+        QCOMPARE(e.Message(), message);
     }
 }
 
@@ -176,6 +235,88 @@ void TestOfficeBridge::sofficeThatFailsAtOnce()
     } catch (const Exception &e) {
         QCOMPARE(e.Message(), QString("/bin/false ended with exit code 1"));
     }
+}
+
+void TestOfficeBridge::suiteState_data()
+{
+    QTest::addColumn<QStringList>("missing"); // files of the fake machine left out
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("reason"); // %1: the fake machine's folder
+    QTest::newRow("everything there") << QStringList() << QByteArray(":7") << QByteArray() << int(ospNone) << "";
+    QTest::newRow("Wayland only") << QStringList() << QByteArray() << QByteArray("wayland-0") << int(ospNone) << "";
+    QTest::newRow("no suite") << QStringList{"bin/soffice"} << QByteArray(":7") << QByteArray() << int(ospNoSuite)
+                              << "\"%1/bin/soffice\" is not installed";
+    QTest::newRow("no Calc") << QStringList{"program/libsclo.so"} << QByteArray(":7") << QByteArray()
+                             << int(ospNoSuite)
+                             << "the suite of \"%1/bin/soffice\" has no Calc (no libsclo.so in \"%1/program\")";
+    QTest::newRow("a build without windows")
+        << QStringList{"program/libvclplug_genlo.so", "program/libvclplug_gtk3lo.so"} << QByteArray(":7")
+        << QByteArray() << int(ospNoWindows)
+        << "the suite of \"%1/bin/soffice\" is built without windows (no libvclplug_* in \"%1/program\"), it "
+           "aborts on a visible document";
+    QTest::newRow("one window plug-in is enough") << QStringList{"program/libvclplug_genlo.so"} << QByteArray(":7")
+                                                  << QByteArray() << int(ospNone) << "";
+    QTest::newRow("no Python") << QStringList{"python3"} << QByteArray(":7") << QByteArray() << int(ospNoBridge)
+                               << "\"%1/python3\" is not installed";
+    QTest::newRow("no python3-uno") << QStringList{"uno.py"} << QByteArray(":7") << QByteArray() << int(ospNoBridge)
+                                    << "python3-uno is not installed (no \"%1/uno.py\")";
+    QTest::newRow("no bridge script") << QStringList{"open_office_bridge.py"} << QByteArray(":7") << QByteArray()
+                                      << int(ospNoBridge) << "the bridge script \"%1/open_office_bridge.py\" is missing";
+    QTest::newRow("no display") << QStringList() << QByteArray() << QByteArray() << int(ospNoDisplay)
+                                << "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // What is missing first is told first.
+    QTest::newRow("no windows and no display") << QStringList{"program/libvclplug_genlo.so", "program/libvclplug_gtk3lo.so"}
+                                               << QByteArray() << QByteArray() << int(ospNoWindows)
+                                               << "the suite of \"%1/bin/soffice\" is built without windows (no "
+                                                  "libvclplug_* in \"%1/program\"), it aborts on a visible document";
+}
+
+void TestOfficeBridge::suiteState()
+{
+    QFETCH(QStringList, missing);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(int, problem);
+    QFETCH(QString, reason);
+    // A fake machine: the suite's program folder linked from bin/, as
+    // Debian has it, the Python, its module and the bridge script.
+    QTemporaryDir machine;
+    const QString root = machine.path();
+    const QStringList files{"program/soffice", "program/libsclo.so", "program/libvclplug_genlo.so",
+                            "program/libvclplug_gtk3lo.so", "python3", "uno.py", "open_office_bridge.py"};
+    for (const QString &f : files)
+        if (!missing.contains(f))
+            QVERIFY(WriteFile(root + '/' + f, "#!/bin/sh\n", f == "program/soffice" || f == "python3"));
+    QVERIFY(QDir().mkpath(root + "/bin"));
+    if (!missing.contains("bin/soffice"))
+        QVERIFY(QFile::link(root + "/program/soffice", root + "/bin/soffice"));
+    TOfficeBridgeSettings s;
+    s.Soffice = root + "/bin/soffice";
+    s.Python = root + "/python3";
+    s.UnoModule = root + "/uno.py";
+    s.Script = root + "/open_office_bridge.py";
+    TEnvironment x("DISPLAY", display);
+    TEnvironment w("WAYLAND_DISPLAY", wayland);
+    const TOfficeSuiteState state = OfficeSuiteState(s);
+    QCOMPARE(int(state.Problem), problem);
+    QCOMPARE(state.Reason, reason.isEmpty() ? QString() : reason.arg(root));
+}
+
+void TestOfficeBridge::installedSuiteCanShowADocument()
+{
+    // The suite that deps.sh installs, found on the PATH.
+    TOfficeBridgeSettings s;
+    s.Script = QStringLiteral(TLX_SOURCE_DIR "/src/reports/open_office_bridge.py");
+    TEnvironment x("DISPLAY", ":7");
+    const TOfficeSuiteState state = OfficeSuiteState(s);
+    if (state.Problem == ospNoSuite)
+        QSKIP("LibreOffice is not installed");
+    QVERIFY2(state.Ok(), qPrintable(state.Reason));
+    s.Soffice = QStringLiteral("tulex-no-such-soffice");
+    QCOMPARE(OfficeSuiteState(s).Problem, ospNoSuite);
+    QCOMPARE(OfficeSuiteState(s).Reason, QString("\"tulex-no-such-soffice\" is not installed"));
 }
 
 QTEST_GUILESS_MAIN(TestOfficeBridge)

@@ -169,7 +169,7 @@ private slots:
     void exportTranscript();
     void exportNotConnected_data();
     void exportNotConnected();
-    void exportShowsSuiteText();
+    void exportKeepsSuiteText();
     void notFoundWithoutSuite();
     void fileNameToURL_data();
     void fileNameToURL();
@@ -224,9 +224,9 @@ void TestOpenOffice::exportTranscript()
 {
     auto bridge = TRecordingOfficeBridge::Create();
     SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
-    const QString error = ExportTableToOOCalc("Statistic 12/19/25", {QString::fromUtf8("№"), "Name"},
-                                              {{"1", "Ann"}, {"2", "Bob"}});
-    QCOMPARE(error, QString());
+    const TOfficeSuiteState result = ExportTableToOOCalc("Statistic 12/19/25", {QString::fromUtf8("№"), "Name"},
+                                                         {{"1", "Ann"}, {"2", "Bob"}});
+    QVERIFY2(result.Ok(), qPrintable(result.Reason));
     QCOMPARE(bridge->Log, QStringList({
                               "create com.sun.star.ServiceManager -> #1",
                               "#1.CreateInstance(\"com.sun.star.frame.Desktop\") -> #2",
@@ -253,9 +253,12 @@ void TestOpenOffice::exportTranscript()
                               "#13.Name = \"Statistic 12-19-25\"",
                               "#13.GetCellRangeByPosition(0, 0, 1, 2) -> #14",
                               QString::fromUtf8("#14.SetDataArray([[\"№\", \"Name\"], [\"1\", \"Ann\"], [\"2\", \"Bob\"]])"),
+                              // The captions in bold (com.sun.star.awt.FontWeight.BOLD).
+                              "#13.GetCellRangeByPosition(0, 0, 1, 0) -> #15",
+                              "#15.CharWeight = 150",
                           }));
     // Nothing of the suite is closed, and every handle was let go.
-    QCOMPARE(bridge->Released, 14);
+    QCOMPARE(bridge->Released, 15);
 }
 
 void TestOpenOffice::exportNotConnected_data()
@@ -271,16 +274,21 @@ void TestOpenOffice::exportNotConnected()
     auto bridge = TRecordingOfficeBridge::Create();
     bridge->FailOn(failing, "no suite");
     SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
-    QCOMPARE(ExportTableToOOCalc("Statistic", {"A"}, {{"1"}}), QString("OpenOffice not connected"));
+    const TOfficeSuiteState result = ExportTableToOOCalc("Statistic", {"A"}, {{"1"}});
+    QCOMPARE(result.Problem, ospNotStarted);
+    // The suite's own text, for the log.
+    QCOMPARE(result.Reason, QString("no suite"));
     QVERIFY(!bridge->Log.join('\n').contains("LoadComponentFromURL"));
 }
 
-void TestOpenOffice::exportShowsSuiteText()
+void TestOpenOffice::exportKeepsSuiteText()
 {
     auto bridge = TRecordingOfficeBridge::Create();
     bridge->FailOn("SetDataArray", "Document disposed");
     SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); });
-    QCOMPARE(ExportTableToOOCalc("Statistic", {"A"}, {{"1"}}), QString("OpenOffice: Document disposed"));
+    const TOfficeSuiteState result = ExportTableToOOCalc("Statistic", {"A"}, {{"1"}});
+    QCOMPARE(result.Problem, ospNoDocument);
+    QCOMPARE(result.Reason, QString("Document disposed"));
 }
 
 void TestOpenOffice::notFoundWithoutSuite()
@@ -291,6 +299,8 @@ void TestOpenOffice::notFoundWithoutSuite()
     SetOfficeBridgeSettings(settings);
     RegisterOpenOfficeExport();
     QVERIFY(!IsOpenOfficeInstalled());
+    QCOMPARE(OpenOfficeState().Problem, ospNoSuite);
+    QCOMPARE(OpenOfficeState().Reason, QString("\"/nonexistent/soffice\" is not installed"));
     SetOfficeBridgeSettings(saved);
 }
 

@@ -21,10 +21,10 @@ using namespace tlx::testing;
 namespace {
 
 // The statistics views' factory hands out a new object per export and frees
-// it; the test keeps the object to look at the document afterwards. The
-// export opens a visible document, which Debian's headless suite (7.4, no
-// window system) cannot show and aborts on; the test's object opens it hidden
-// (the recording test shows what the export itself asks for).
+// it; the test keeps the object to look at the document afterwards. This
+// test's suite runs headless, as it needs no window, so the object opens the
+// document hidden; the visible one that the export asks for is opened under
+// Xvfb by tests/ui/widgets/test_main_form_open_office.cpp.
 class TKeptCalc : public IOOCalc
 {
 public:
@@ -163,9 +163,9 @@ void TestOpenOfficeBridge::exportSavedAsOdsXlsAndPdf()
     auto kept = std::make_shared<TOOCalc>(NewOfficeBridgeClient(FSettings));
     SetOOCalcFactory([kept] { return std::make_unique<TKeptCalc>(kept); });
     const QString name = QString::fromUtf8("Игра 1/2");
-    QCOMPARE(ExportTableToOOCalc(name, {QString::fromUtf8("№"), "Name", "Hits"},
-                                 {{"1", "Ann", "12"}, {"2", QString::fromUtf8("Борис"), "7"}}),
-             QString());
+    const TOfficeSuiteState result = ExportTableToOOCalc(name, {QString::fromUtf8("№"), "Name", "Hits"},
+                                                         {{"1", "Ann", "12"}, {"2", QString::fromUtf8("Борис"), "7"}});
+    QVERIFY2(result.Ok(), qPrintable(result.Reason));
     TOOCalcSheet &sheet = kept->Sheets().GetSheet(0);
     QCOMPARE(sheet.Name(), QString::fromUtf8("Игра 1-2"));
     QCOMPARE(sheet.GetCell(0, 0).AsText(), QString::fromUtf8("№"));
@@ -174,6 +174,10 @@ void TestOpenOfficeBridge::exportSavedAsOdsXlsAndPdf()
     // Texts stay texts, as the cell writes did.
     QCOMPARE(sheet.GetCell(2, 1).DataType(), odtText);
     QCOMPARE(sheet.GetCell(0, 3).DataType(), odtEmpty);
+    // The captions in bold, the rows not.
+    QCOMPARE(sheet.GetCell(2, 0).Font().Weight(), 150);
+    QCOMPARE(sheet.GetCell(3, 0).Font().Weight(), 100);
+    QCOMPARE(sheet.GetCell(2, 1).Font().Weight(), 100);
 
     const QString base = FFiles.filePath("list with #1");
     kept->SaveDocument(base, "Calc");
@@ -208,19 +212,24 @@ void TestOpenOfficeBridge::exportSavedAsOdsXlsAndPdf()
 void TestOpenOfficeBridge::sofficeThatExitsAtOnce_data()
 {
     QTest::addColumn<QString>("soffice");
-    QTest::newRow("fails") << "/bin/false";
-    QTest::newRow("ends without listening") << "/bin/true";
+    QTest::addColumn<QString>("reason"); // what the log is told
+    QTest::newRow("fails") << "/bin/false" << "/bin/false ended with exit code 1";
+    QTest::newRow("ends without listening") << "/bin/true" << "the office suite does not answer on pipe %1";
 }
 
 void TestOpenOfficeBridge::sofficeThatExitsAtOnce()
 {
     QFETCH(QString, soffice);
+    QFETCH(QString, reason);
     TOfficeBridgeSettings s = FSettings;
     s.PipeName += QStringLiteral("_none");
+    reason = reason.arg(s.PipeName);
     s.Soffice = soffice;
     s.ConnectTimeoutMs = 2500;
     SetOOCalcFactory([s] { return std::make_unique<TOOCalc>(NewOfficeBridgeClient(s)); });
-    QCOMPARE(ExportTableToOOCalc("List", {"A"}, {{"1"}}), QString("OpenOffice not connected"));
+    const TOfficeSuiteState result = ExportTableToOOCalc("List", {"A"}, {{"1"}});
+    QCOMPARE(result.Problem, ospNotStarted);
+    QCOMPARE(result.Reason, reason);
 }
 
 template <class C>

@@ -1,10 +1,12 @@
 #include "game/widgets/office_calc.h"
 
+#include "foundation/log_files.h"
 #include "foundation/translate_language.h"
 #include "foundation/widgets/dialogs.h"
 #include "foundation/xlsx_sheet_writer.h"
 #include "game/office_calc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,21 +30,74 @@ TExportGuard::~TExportGuard()
     QApplication::restoreOverrideCursor();
 }
 
+QString OfficeSuiteProblemText(TOfficeSuiteProblem AProblem)
+{
+    const TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    switch (AProblem) {
+    case ospNone:
+        return QString();
+    case ospNoSuite:
+        return lang->Statistic_OfficeNoSuite;
+    case ospNoBridge:
+        return lang->Statistic_OfficeNoBridge;
+    case ospNoWindows:
+        return lang->Statistic_OfficeNoWindows;
+    case ospNoDisplay:
+        return lang->Statistic_OfficeNoDisplay;
+    case ospNotStarted:
+        return lang->Statistic_OfficeNotStarted;
+    case ospNoDocument:
+        return lang->Statistic_OfficeNoDocument;
+    }
+    return QString();
+}
+
+namespace {
+
+QString NotFoundLine(const TOfficeSuiteState &AState) { return QStringLiteral("OpenOffice not found: ") + AState.Reason; }
+
+void TellOfficeProblem(const QString &ALogLine, TOfficeSuiteProblem AProblem)
+{
+    GetLogFile()->WriteError(ALogLine);
+    ShowMessageDialog(OfficeSuiteProblemText(AProblem), mtError, mbOK);
+}
+
+} // namespace
+
+void ShowOpenOfficeItemState(QAction *AItem)
+{
+    // Each popup asks again; the log hears of a change only.
+    static QString lastLogged;
+    const TOfficeSuiteState state = OpenOfficeState();
+    AItem->setEnabled(state.Ok());
+    const QString tip = OfficeSuiteProblemText(state.Problem);
+    AItem->setToolTip(tip);
+    AItem->setStatusTip(tip);
+    const QString line = state.Ok() ? QString() : NotFoundLine(state);
+    if (line != lastLogged && !line.isEmpty())
+        GetLogFile()->WriteWarning(line);
+    lastLogged = line;
+}
+
 bool ExportToOpenOffice(QWidget *AView, const QString &AReportName, const std::function<TExportTable()> &ATable)
 {
-    if (!IsOpenOfficeInstalled()) {
-        ShowMessageDialog(QStringLiteral("OpenOffice not found"), mtError, mbOK);
+    const TOfficeSuiteState state = OpenOfficeState();
+    if (!state.Ok()) {
+        TellOfficeProblem(NotFoundLine(state), state.Problem);
         return false;
     }
-    QString error;
+    TOfficeSuiteState result;
     {
         TExportGuard guard(AView);
         const TExportTable table = ATable();
-        error = ExportTableToOOCalc(AReportName, table.Captions, table.Rows);
+        result = ExportTableToOOCalc(AReportName, table.Captions, table.Rows);
     }
-    if (error.isEmpty())
+    if (result.Ok())
         return true;
-    ShowMessageDialog(error, mtError, mbOK);
+    TellOfficeProblem((result.Problem == ospNotStarted ? QStringLiteral("OpenOffice not connected: ")
+                                                       : QStringLiteral("OpenOffice: "))
+                          + result.Reason,
+                      result.Problem);
     return false;
 }
 

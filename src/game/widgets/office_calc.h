@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "game/office_calc.h"
+
 #include <functional>
 
+class QAction;
 class QUrl;
 class QWidget;
 
@@ -39,10 +42,22 @@ private:
     QWidget *FView;
 };
 
-// "OpenOffice not found" when the suite is not there; otherwise, under the
-// guard of AView, the table (taken then) goes to ExportTableToOOCalc as sheet
-// AReportName, and a failure's text is shown once the cursor is back. False
-// when nothing was exported (the operator has been told why).
+// What the operator is told of AProblem, in the interface language ("" for
+// ospNone).
+QString OfficeSuiteProblemText(TOfficeSuiteProblem AProblem);
+
+// An export menu's "OpenOffice" item: enabled only while the suite can show
+// a document; otherwise its tip says why (the menu shows tips). A problem
+// that differs from the last one found goes to the program log.
+void ShowOpenOfficeItemState(QAction *AItem);
+
+// When the suite cannot show a document (OpenOfficeState), the operator is
+// told why; otherwise, under the guard of AView, the table (taken then)
+// goes to ExportTableToOOCalc as sheet AReportName, and a failure is told
+// once the cursor is back. The operator's message is one text of the
+// interface language; the log gets "OpenOffice not found: ", "OpenOffice
+// not connected: " or "OpenOffice: " with the technical reason. False when
+// nothing was exported.
 bool ExportToOpenOffice(QWidget *AView, const QString &AReportName, const std::function<TExportTable()> &ATable);
 
 // Under the guard of AView, the table (taken then) becomes sheet AReportName

@@ -13,7 +13,7 @@
 #include "foundation/widgets/dialogs.h"
 #include "foundation/widgets/spin_edit.h"
 #include "foundation/widgets/sprite_btn.h"
-#include "game/office_calc.h"
+#include "game/widgets/office_calc.h"
 #include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 
@@ -167,6 +167,7 @@ void TMainForm::BuildSettingsPages()
     fiscal->addWidget(pnlFiscalStatisticWorkspace, 1);
     pmenuExportToExelFiscal = new QMenu(this);
     pmenuExportToExelFiscal->setObjectName(QStringLiteral("pmenuExportToExelFiscal"));
+    pmenuExportToExelFiscal->setToolTipsVisible(true);
     miExcelFiscal = pmenuExportToExelFiscal->addAction(QStringLiteral("Excel"));
     miExcelFiscal->setObjectName(QStringLiteral("miExcelFiscal"));
     connect(miExcelFiscal, &QAction::triggered, this, [this] { MiExcelFiscalClick(); });
@@ -520,7 +521,7 @@ void TMainForm::BtnExportToExcelFiscalClick()
 void TMainForm::PmenuExportToExelFiscalPopup()
 {
     miExcelFiscal->setEnabled(IsExcelInstalled());
-    miOpenOfficeFiscal->setEnabled(IsOpenOfficeInstalled());
+    ShowOpenOfficeItemState(miOpenOfficeFiscal);
 }
 
 void TMainForm::MiExcelFiscalClick()

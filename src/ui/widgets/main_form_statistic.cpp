@@ -12,7 +12,7 @@
 #include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
 #include "game/manager_tagers.h"
-#include "game/office_calc.h"
+#include "game/widgets/office_calc.h"
 #include "game/widgets/control_statistic_box.h"
 #include "game/widgets/statistic_categories.h"
 #include "reports/report_general_statistic.h"
@@ -303,6 +303,8 @@ void TMainForm::BuildStatisticPages()
                              QAction *&AOfficeItem) {
         auto *m = new QMenu(this);
         m->setObjectName(AName);
+        // A disabled item's tip says why.
+        m->setToolTipsVisible(true);
         AExcelItem = m->addAction(QStringLiteral("Excel"));
         AExcelItem->setObjectName(AExcel);
         AOfficeItem = m->addAction(QStringLiteral("OpenOffice"));
@@ -639,13 +641,13 @@ void TMainForm::BtnAllGameStatistic_ExcelClick()
 void TMainForm::PmenuExportToExcelPopup()
 {
     mitmExcel->setEnabled(IsExcelInstalled());
-    mitmOpenOffice->setEnabled(IsOpenOfficeInstalled());
+    ShowOpenOfficeItemState(mitmOpenOffice);
 }
 
 void TMainForm::PmenuExportToExcelAllStatPopup()
 {
     miExportAllStatToExcel->setEnabled(IsExcelInstalled());
-    miExportAllStatToOpenOffice->setEnabled(IsOpenOfficeInstalled());
+    ShowOpenOfficeItemState(miExportAllStatToOpenOffice);
 }
 
 QString TMainForm::StatisticExportSheetName(QWidget *APlayersTab) const

@@ -104,6 +104,7 @@ public:
         FConnected = AValue && FConnects;
     }
     bool Connect() const override { return FConnected; }
+    QString ConnectError() const override { return FConnected ? QString() : QStringLiteral("nobody on the pipe"); }
     void OpenDocument(const QString &AFileName, TOOOpenModeSet AOpenMode, TOOMacroMode AMacroMode) override
     {
         FLog << QStringLiteral("OpenDocument '%1' template=%2 hidden=%3 readonly=%4 macro=%5")
@@ -136,6 +137,7 @@ public:
             for (int c = 0; c < ARows[r].size(); ++c)
                 GetCell(AColumn + c, ARow + r).SetAsText(ARows[r][c]);
     }
+    void SetRowBold(int ARow, int AColumns) override { FLog << QStringLiteral("Bold row %1 x%2").arg(ARow).arg(AColumns); }
 
 private:
     QStringList &FLog;
@@ -651,7 +653,7 @@ void TestControlStatisticBox::openOfficeNotFound()
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     const auto message = AnswerMessage();
     QVERIFY(!view->ExportToOpenOffice("Statistic"));
-    QCOMPARE(*message, QString("OpenOffice not found"));
+    QCOMPARE(*message, QString::fromUtf8("Не установлен LibreOffice Calc (пакет libreoffice-calc)"));
 }
 
 void TestControlStatisticBox::openOfficeNotConnected()
@@ -662,7 +664,7 @@ void TestControlStatisticBox::openOfficeNotConnected()
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     const auto message = AnswerMessage();
     QVERIFY(!view->ExportToOpenOffice("Statistic"));
-    QCOMPARE(*message, QString("OpenOffice not connected"));
+    QCOMPARE(*message, QString::fromUtf8("LibreOffice не запустился (подробности в журнале программы)"));
     QCOMPARE(log, QStringList({"Create", "Connect 1", "Destroy"}));
 }
 
@@ -691,9 +693,10 @@ void TestControlStatisticBox::openOfficeExportRecorded()
     QCOMPARE(log[6 + 15 + 124 * 15 + 1], QString("1,125 7"));
     QCOMPARE(log[6 + 15 + 124 * 15 + 2], QString("2,125 Yellow"));
     QCOMPARE(log[6 + 15 + 124 * 15 + 3], QString("3,125 Carol"));
-    // 15 captions and 127 rows of 15 cells, then the object goes.
-    QCOMPARE(log.size(), 6 + 15 + 127 * 15 + 1);
-    QCOMPARE(log.last(), QString("Destroy"));
+    // 15 captions and 127 rows of 15 cells, the captions in bold, then the
+    // object goes.
+    QCOMPARE(log.size(), 6 + 15 + 127 * 15 + 2);
+    QCOMPARE(log.mid(log.size() - 2), QStringList({"Bold row 0 x15", "Destroy"}));
     // Player 9 does not take part, and is written all the same.
     QVERIFY(log.contains("3,6 Dave")); // after players 1, 2, 3, 4 and 8
 }
@@ -706,7 +709,7 @@ void TestControlStatisticBox::openOfficeErrorIsTold()
     std::unique_ptr<TTLXStatisticBoxView> view(TCustomControlTable::Create<TTLXStatisticBoxView>(store));
     const auto message = AnswerMessage();
     QVERIFY(!view->ExportToOpenOffice("Statistic"));
-    QCOMPARE(*message, QString("OpenOffice: the document went away"));
+    QCOMPARE(*message, QString::fromUtf8("LibreOffice не открыл документ (подробности в журнале программы)"));
     QCOMPARE(log.last(), QString("Destroy"));
     QVERIFY(view->updatesEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);

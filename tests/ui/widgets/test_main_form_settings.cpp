@@ -266,36 +266,67 @@ private slots:
                                   "\"Фактическое время игры (мин.)\", \"Комплекты (шт.)\", \"Sync\"], "
                                   "[\"19.12.2024\", \"18:30:00\", \"18:32:05\", \"Bob's game\", \"00:02:05\", \"8\", \"-\"], "
                                   "[\"19.12.2024\", \"18:32:05\", \"19:32:35\", \"Second\", \"01:00:30\", \"12\", \"-\"]])",
+                                  "#13.GetCellRangeByPosition(0, 0, 6, 0) -> #15",
+                                  "#15.CharWeight = 150",
                               }));
         // Nothing of the suite is closed, every handle was let go.
-        QCOMPARE(bridge->Released, 14);
+        QCOMPARE(bridge->Released, 15);
         QVERIFY(form->TLXFiscalStatisticListBox()->updatesEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void openOfficeExportMessages_data()
     {
-        QTest::addColumn<bool>("installed");
+        QTest::addColumn<int>("problem"); // what the check finds
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("suite not there") << false << QString() << "OpenOffice not found";
-        QTest::newRow("suite does not answer") << true << "com.sun.star.ServiceManager" << "OpenOffice not connected";
-        QTest::newRow("suite refuses the cells") << true << "SetDataArray" << "OpenOffice: Document disposed";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no suite") << int(ospNoSuite) << QString()
+                                  << "Не установлен LibreOffice Calc (пакет libreoffice-calc)"
+                                  << "ERROR: OpenOffice not found: checked";
+        QTest::newRow("no python3-uno") << int(ospNoBridge) << QString()
+                                        << "Не установлена связь LibreOffice с Python (пакет python3-uno)"
+                                        << "ERROR: OpenOffice not found: checked";
+        QTest::newRow("a build without windows")
+            << int(ospNoWindows) << QString()
+            << "Установленный LibreOffice не может показывать документы (сборка без окон): установите пакет "
+               "libreoffice-calc"
+            << "ERROR: OpenOffice not found: checked";
+        QTest::newRow("no display") << int(ospNoDisplay) << QString()
+                                    << "Нет экрана, на котором LibreOffice мог бы показать документ"
+                                    << "ERROR: OpenOffice not found: checked";
+        QTest::newRow("suite does not answer") << int(ospNone) << "com.sun.star.ServiceManager"
+                                               << "LibreOffice не запустился (подробности в журнале программы)"
+                                               << "ERROR: OpenOffice not connected: Document disposed";
+        // What the -nogui suite answered to a visible document.
+        QTest::newRow("bridge fails on the document")
+            << int(ospNone) << "LoadComponentFromURL"
+            << "LibreOffice не открыл документ (подробности в журнале программы)"
+            << "ERROR: OpenOffice: Document disposed";
+        QTest::newRow("suite refuses the cells") << int(ospNone) << "SetDataArray"
+                                                 << "LibreOffice не открыл документ (подробности в журнале программы)"
+                                                 << "ERROR: OpenOffice: Document disposed";
     }
     void openOfficeExportMessages()
     {
-        QFETCH(bool, installed);
+        QFETCH(int, problem);
         QFETCH(QString, failing);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
+        const bool installed = problem == ospNone;
         auto bridge = TRecordingOfficeBridge::Create();
         if (!failing.isEmpty())
             bridge->FailOn(failing, QStringLiteral("Document disposed"));
-        SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); }, [installed] { return installed; });
+        SetOOCalcFactory([bridge] { return std::make_unique<TOOCalc>(bridge); },
+                         [problem] { return TOfficeSuiteState{TOfficeSuiteProblem(problem), "checked"}; });
         auto form = makeForm();
         QVERIFY(form);
         playGame(*form, QStringLiteral("g"), 120, 2);
         form->PmenuExportToExelFiscalPopup();
         QCOMPARE(form->miOpenOfficeFiscal->isEnabled(), installed);
+        // A disabled item says why.
+        QVERIFY(form->pmenuExportToExelFiscal->toolTipsVisible());
+        QCOMPARE(form->miOpenOfficeFiscal->toolTip(), installed ? QStringLiteral("OpenOffice") : message);
         QString shown;
         bool waiting = true;
         AnswerNextWindow(QStringLiteral("MessageDlgEx"), [&shown, &waiting](QWidget *w) {
@@ -312,6 +343,10 @@ private slots:
         if (!installed)
             QVERIFY(bridge->Log.isEmpty());
         QCOMPARE(form->TLXFiscalStatisticListBox()->Rows().size(), 1);
+        // The technical reason goes to the log.
+        GetLogFile()->Flush();
+        const QStringList lines = tlx::testing::LogLines(GetLogFile()->FileName());
+        QVERIFY2(lines.contains(logged), qPrintable(lines.join('\n')));
     }
 
     void fiscalManagerStartsOnlyWhenItIsAProgram()

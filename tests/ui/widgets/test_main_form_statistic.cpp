@@ -471,7 +471,9 @@ private slots:
     void exportMenusFollowTheInstalledPrograms()
     {
         QFETCH(bool, office);
-        SetOOCalcFactory([] { return std::unique_ptr<IOOCalc>(); }, [office] { return office; });
+        SetOOCalcFactory([] { return std::unique_ptr<IOOCalc>(); }, [office] {
+            return office ? TOfficeSuiteState() : TOfficeSuiteState{ospNoWindows, QStringLiteral("a -nogui build")};
+        });
         TMainForm form;
         QVERIFY(form.Initialize());
         form.PmenuExportToExcelPopup();
@@ -480,6 +482,15 @@ private slots:
         QVERIFY(form.miExportAllStatToExcel->isEnabled());
         QCOMPARE(form.mitmOpenOffice->isEnabled(), office);
         QCOMPARE(form.miExportAllStatToOpenOffice->isEnabled(), office);
+        // A disabled item's tip says why; an enabled one has only its name.
+        const QString why = QStringLiteral("Установленный LibreOffice не может показывать документы (сборка без "
+                                           "окон): установите пакет libreoffice-calc");
+        for (QAction *item : {form.mitmOpenOffice, form.miExportAllStatToOpenOffice}) {
+            QCOMPARE(item->toolTip(), office ? QStringLiteral("OpenOffice") : why);
+            QCOMPARE(item->statusTip(), office ? QString() : why);
+        }
+        QVERIFY(form.pmenuExportToExcel->toolTipsVisible());
+        QVERIFY(form.pmenuExportToExcelAllStat->toolTipsVisible());
     }
 
     void excelItemWritesTheSideTable()
