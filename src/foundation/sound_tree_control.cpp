@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tlx {
 
@@ -522,7 +523,7 @@ void TTLXManagerSounds::MarkFonSoundFailed(TTLXSound *ASound)
 
 void TTLXManagerSounds::ClearFonSoundFailures(TTLXSoundCategory ASoundCategory)
 {
-    for (TTLXSound *sound : ListOf(ASoundCategory))
+    for (TTLXSound *sound : std::as_const(ListOf(ASoundCategory)))
         fFailedFonSounds.remove(sound);
     fFonRunOver[ASoundCategory == scFonSoundInGame ? 1 : 0] = false;
 }

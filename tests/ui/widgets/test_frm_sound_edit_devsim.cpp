@@ -226,6 +226,25 @@ void TestFrmSoundEditDevsim::stalledKitCancelledThenUploadedAgain()
         form.SendSoundToTagerClick();
         QTRY_COMPARE_WITH_TIMEOUT(shot->SoundProgressType(), TSoundProgressTypeSet{sptErrorWrite}, 5000);
         QCOMPARE(SoundProgressText(shot->SoundProgressType(), false), QStringLiteral("Ошибка"));
+        // The tagger does not hold the sound yet, so its row is red: the
+        // text must still stand out of its cell.
+        PVirtualNode shotRow = nullptr;
+        for (PVirtualNode n = sounds->GetFirst(); n; n = sounds->GetNext(n))
+            if (sounds->Text(n, 0) == QLatin1String("head_shot"))
+                shotRow = n;
+        QVERIFY(shotRow);
+        QVERIFY(TTagerSoundListBox::RowIsMissing(*form.TagerSoundListBox()->RowData(shotRow)));
+        sounds->scrollTo(sounds->IndexOf(shotRow));
+        QTest::qWait(50);
+        const QImage cell = sounds->viewport()
+                                ->grab(sounds->GetDisplayRect(shotRow, form.TagerSoundListBox()->Col(4)->Index()))
+                                .toImage();
+        QVERIFY(!cell.isNull());
+        int painted = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                painted += cell.pixelColor(x, y) != cell.pixelColor(0, 0);
+        QVERIFY2(painted > 20, "the progress cell shows no text");
         QTRY_COMPARE_WITH_TIMEOUT(injured->SoundProgressType(), TSoundProgressTypeSet{sptProccessWrite}, 5000);
         const QString dir = qEnvironmentVariable("TLX_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
