@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tlx {
 
@@ -236,6 +237,8 @@ TTLXManagerSounds::TTLXManagerSounds(std::unique_ptr<ISoundOutput> AOutput, int 
     fBassInit = fOutput && fOutput->IsAvailable();
     if (!fBassInit)
         GetLogFile()->WriteError(QStringLiteral("Error initializing audio!"));
+    if (fOutput)
+        fOutput->OnAvailabilityChanged = [this] { AudioOutputsChanged(); };
 
     fSoundList = std::make_unique<TTLXSoundList>(this);
     auto add = [this](TTLXSoundCategory ACategory, int AFrom, int ATo, TTLXSoundChannelType AChannel) {
@@ -268,17 +271,36 @@ TTLXManagerSounds::~TTLXManagerSounds()
     fSoundTimer.reset();
     OnSoundState = nullptr;
     OnSoundPosition = nullptr;
-    if (fBassInit) {
-        fBassInit = false;
-        for (auto &player : fSoundChannelTypeStream) {
-            if (player && !player->Failed())
-                player->Stop();
-            player.reset();
-        }
+    OnAudioOutputChanged = nullptr;
+    if (fOutput)
+        fOutput->OnAvailabilityChanged = nullptr;
+    fBassInit = false;
+    // A stream started before the output went away may still be open.
+    for (int ch = 0; ch < SoundChannelCount; ++ch) {
+        auto &player = fSoundChannelTypeStream[ch];
+        if (player && fStreamOpen[ch] && !player->Failed())
+            player->Stop();
+        player.reset();
     }
     fSoundChannelTypeStream = {};
     fRetiredPlayers.clear();
     fOutput.reset();
+}
+
+void TTLXManagerSounds::AudioOutputsChanged()
+{
+    const bool available = fOutput && fOutput->IsAvailable();
+    if (available == fBassInit)
+        return;
+    // What plays now goes on to its end (or its error); only new sounds
+    // depend on the output.
+    fBassInit = available;
+    if (available)
+        GetLogFile()->WriteWarning(QStringLiteral("Audio output found: sound is on"));
+    else
+        GetLogFile()->WriteError(QStringLiteral("Audio output lost: sound is off"));
+    if (OnAudioOutputChanged)
+        OnAudioOutputChanged(this, available);
 }
 
 QString TTLXManagerSounds::SoundPathFolder() const { return GetExeDir() + QStringLiteral("Sound"); }
@@ -320,11 +342,15 @@ void TTLXManagerSounds::StreamEnded(ISoundPlayer *APlayer, const QString &AError
         if (fSoundChannelTypeStream[ch].get() != APlayer || !fStreamOpen[ch])
             continue;
         if (!AError.isEmpty()) {
-            const TTLXSound *sound = fLastActiveSoundChannelType[ch];
+            TTLXSound *sound = fLastActiveSoundChannelType[ch];
             GetLogFile()->WriteError(QStringLiteral("Sound error \"")
                                      + (sound ? sound->FullSoundPathFile() : QString()) + QStringLiteral("\": ")
                                      + AError);
             fStreamOpen[ch] = false;
+            // The end below moves the music on: it must not come back to
+            // this file in the same run.
+            if (sound && ch == sctChannelFonSound && IsFonSoundType(sound->SoundType()))
+                fFailedFonSounds.insert(sound);
         }
         DoSyncSoundState(TTLXSoundChannelType(ch), sstEndSound);
         return;
@@ -385,7 +411,8 @@ void TTLXManagerSounds::DoPlaySound(TTLXSoundType ASoundType)
 
 void TTLXManagerSounds::StopChannel(TTLXSoundChannelType ASoundChannelType)
 {
-    if (!fBassInit || int(ASoundChannelType) >= SoundChannelCount)
+    // Without an output only a stream started before it went away is open.
+    if (int(ASoundChannelType) >= SoundChannelCount)
         return;
     auto &player = fSoundChannelTypeStream[ASoundChannelType];
     if (player) {
@@ -407,7 +434,7 @@ void TTLXManagerSounds::StopChannels(TTLXSoundChannelTypeSet ASoundChannelTypeSe
 
 void TTLXManagerSounds::PauseChannel(TTLXSoundChannelType ASoundChannelType)
 {
-    if (!fBassInit || int(ASoundChannelType) >= SoundChannelCount)
+    if (int(ASoundChannelType) >= SoundChannelCount)
         return;
     if (fStreamOpen[ASoundChannelType] && fSoundChannelTypeStream[ASoundChannelType])
         fSoundChannelTypeStream[ASoundChannelType]->Pause();
@@ -415,7 +442,7 @@ void TTLXManagerSounds::PauseChannel(TTLXSoundChannelType ASoundChannelType)
 
 void TTLXManagerSounds::PlayChannel(TTLXSoundChannelType ASoundChannelType)
 {
-    if (!fBassInit || int(ASoundChannelType) >= SoundChannelCount)
+    if (int(ASoundChannelType) >= SoundChannelCount)
         return;
     if (fStreamOpen[ASoundChannelType] && fSoundChannelTypeStream[ASoundChannelType])
         fSoundChannelTypeStream[ASoundChannelType]->Resume();
@@ -446,34 +473,59 @@ void TTLXManagerSounds::StartFonSound(TTLXSoundCategory AActiveFonSound)
     if (AActiveFonSound != scFonSound && AActiveFonSound != scFonSoundInGame)
         return;
     fActiveFonSound = AActiveFonSound;
-    const QList<TTLXSound *> &list = ListOf(AActiveFonSound);
-    const int index = IndexOf(AActiveFonSound);
-    TTLXSound *sound = index >= 0 && index < list.size() ? list.at(index) : nullptr;
-    if (AActiveFonSound == scFonSound)
-        fFonSoundPlayOn = true;
-    PlaySound(sound);
+    ClearFonSoundFailures(AActiveFonSound);
+    PlayFonEntry(0);
 }
 
 void TTLXManagerSounds::StopFonSound() { StopChannel(sctChannelFonSound); }
 
-void TTLXManagerSounds::NextFonSound()
+void TTLXManagerSounds::NextFonSound() { PlayFonEntry(1); }
+
+void TTLXManagerSounds::PrevFonSound() { PlayFonEntry(-1); }
+
+void TTLXManagerSounds::PlayFonEntry(int AStep)
 {
     const QList<TTLXSound *> &list = ListOf(fActiveFonSound);
     if (list.isEmpty())
         return;
+    if (fActiveFonSound == scFonSound)
+        fFonSoundPlayOn = true;
     int &index = IndexOf(fActiveFonSound);
-    index = (index + 1) % int(list.size());
-    StartFonSound(fActiveFonSound);
+    const int count = int(list.size());
+    for (int tried = 0; tried < count; ++tried) {
+        if (tried > 0 || AStep != 0)
+            index = (index + (AStep < 0 ? count - 1 : 1)) % count;
+        TTLXSound *sound = list.at(index);
+        if (fFailedFonSounds.contains(sound))
+            continue;
+        if (PlaySound(sound))
+            return;
+        // Without an output nothing plays: no file is to blame.
+        if (!fBassInit)
+            return;
+        MarkFonSoundFailed(sound);
+    }
+    bool &over = fFonRunOver[fActiveFonSound == scFonSoundInGame ? 1 : 0];
+    if (over)
+        return;
+    over = true;
+    StopFonSound();
+    GetLogFile()->WriteError(QStringLiteral("Music \"") + SoundCategoryName(fActiveFonSound)
+                             + QStringLiteral("\" stopped: none of its %1 files can be played").arg(count));
 }
 
-void TTLXManagerSounds::PrevFonSound()
+void TTLXManagerSounds::MarkFonSoundFailed(TTLXSound *ASound)
 {
-    const QList<TTLXSound *> &list = ListOf(fActiveFonSound);
-    if (list.isEmpty())
-        return;
-    int &index = IndexOf(fActiveFonSound);
-    index = index - 1 < 0 ? int(list.size()) - 1 : index - 1;
-    StartFonSound(fActiveFonSound);
+    GetLogFile()->WriteError(QStringLiteral("Sound error \"") + ASound->FullSoundPathFile()
+                             + QStringLiteral("\": the file cannot be opened"));
+    fFailedFonSounds.insert(ASound);
+}
+
+void TTLXManagerSounds::ClearFonSoundFailures(TTLXSoundCategory ASoundCategory)
+{
+    for (TTLXSound *sound : std::as_const(ListOf(ASoundCategory)))
+        fFailedFonSounds.remove(sound);
+    fFonRunOver[ASoundCategory == scFonSoundInGame ? 1 : 0] = false;
 }
 
 void TTLXManagerSounds::MixFonMusic(TTLXSoundCategory ASoundCategory, TTLXMixFonSound AMixFonSound)
@@ -583,6 +635,9 @@ void TTLXManagerSounds::UpdateSoundFiles()
         fFonSoundInGameIndex = 0;
     if (!fFonSoundList.isEmpty())
         fFonSoundIndex = 0;
+    // Other files, or the same ones mended: every entry may play again.
+    fFailedFonSounds.clear();
+    fFonRunOver = {};
     fNeedUpdateSoundFiles = false;
 }
 
@@ -634,7 +689,9 @@ TTLXSound *TTLXManagerSounds::ActiveSound(TTLXSoundChannelType ASoundChannelType
 
 void TTLXManagerSounds::SoundTimerTick()
 {
-    if (!fBassInit || fInTick)
+    // Runs without an output too: a stream started before the output went
+    // away still reports its time left, and its end is still handled.
+    if (fInTick)
         return;
     // A handler that opens a dialog runs the event loop: no tick inside a
     // tick.

@@ -18,6 +18,7 @@
 #include "foundation/types.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -120,9 +121,14 @@ class ISoundOutput
 {
 public:
     virtual ~ISoundOutput() = default;
-    // Whether sound can be played at all (the manager's BassInit).
+    // Whether sound can be played at all (the manager's BassInit): the
+    // backend works and the machine has an audio output to play into.
     virtual bool IsAvailable() = 0;
     virtual std::unique_ptr<ISoundPlayer> CreatePlayer() = 0;
+
+    // An audio output appeared or went away, so IsAvailable() may answer
+    // otherwise now. Fired on the GUI thread; set by the manager.
+    std::function<void()> OnAvailabilityChanged;
 };
 
 // What the manager needs of the operator's machine: the audio output, a
@@ -195,6 +201,7 @@ using TTLXSoundStateEvent = std::function<void(TTLXManagerSounds *Sender, TTLXSo
 using TTLXSoundPositionEvent =
     std::function<void(TTLXManagerSounds *Sender, TTLXSoundChannelType ASoundChannelType, TTLXSoundType ASoundType,
                        int APositionMinute, int APositionSecund)>;
+using TTLXAudioOutputEvent = std::function<void(TTLXManagerSounds *Sender, bool AAvailable)>;
 
 class TTLXManagerSounds : public ISoundFileAssignment
 {
@@ -205,6 +212,8 @@ public:
     TTLXManagerSounds(const TTLXManagerSounds &) = delete;
     TTLXManagerSounds &operator=(const TTLXManagerSounds &) = delete;
 
+    // Sound can be played: the output's backend works and an audio output
+    // exists. Follows outputs that appear or go away (OnAudioOutputChanged).
     bool BassInit() const { return fBassInit; }
     TTLXSoundList *SoundList() const { return fSoundList.get(); }
     QString SoundPathFolder() const;        // program folder + "Sound"
@@ -221,6 +230,10 @@ public:
     void PauseChannel(TTLXSoundChannelType ASoundChannelType);
     void PlayChannel(TTLXSoundChannelType ASoundChannelType);
 
+    // Starts a new run of the list: every entry may be tried again. In a
+    // run an entry that fails (its file cannot be opened or decoded) is
+    // logged once and skipped; when none can play, the music stops with
+    // one log line until the list is started again.
     void StartFonSound(TTLXSoundCategory AActiveFonSound);
     void StopFonSound();
     void NextFonSound();
@@ -262,8 +275,16 @@ public:
 
     TTLXSoundStateEvent OnSoundState;
     TTLXSoundPositionEvent OnSoundPosition;
+    // BassInit changed: an audio output appeared or the last one went away.
+    TTLXAudioOutputEvent OnAudioOutputChanged;
 
 private:
+    void AudioOutputsChanged();
+    // Plays the active list's entry at its position (AStep 0) or the next
+    // one in that direction, passing over the entries failed in this run.
+    void PlayFonEntry(int AStep);
+    void MarkFonSoundFailed(TTLXSound *ASound);
+    void ClearFonSoundFailures(TTLXSoundCategory ASoundCategory);
     ISoundPlayer *ChannelPlayer(TTLXSoundChannelType AChannel);
     void RetirePlayer(TTLXSoundChannelType AChannel);
     void StreamEnded(ISoundPlayer *APlayer, const QString &AError);
@@ -289,6 +310,10 @@ private:
     TTLXSoundType fNeedPlaySoundType = stFon1;
     bool fNeedPlaySound = false;
     bool fInTick = false;
+    // Music slots that failed in the present run of their list, and the
+    // lists (by category) whose run ended with no entry left to play.
+    QSet<const TTLXSound *> fFailedFonSounds;
+    std::array<bool, 2> fFonRunOver{};
     int fInPlayerReport = 0;
     std::vector<std::unique_ptr<ISoundPlayer>> fRetiredPlayers;
 };

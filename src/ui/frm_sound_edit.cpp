@@ -385,7 +385,7 @@ void TTagerSoundCustom::SendSoundBlock(bool AFirst)
         SendWriteFileFirstBlock(TagerID(), TagerFileName(), block.fBuffer, block.fBufferSize, block.fOffset, &used);
     else
         SendWriteFileNextBlock(TagerID(), TagerFileName(), block.fBuffer, block.fBufferSize, &used);
-    if (used && fTagerSoundList)
+    if (fTagerSoundList)
         fTagerSoundList->WriteSent(used);
 }
 
@@ -407,7 +407,7 @@ void TTagerSoundCustom::OnStmWriteFileReplyReceivedEvent(const IStmWriteFileRepl
         } else {
             IDeviceApi used;
             SendWriteFileClose(TagerID(), TagerFileName(), &used);
-            if (used && fTagerSoundList)
+            if (fTagerSoundList)
                 fTagerSoundList->WriteSent(used);
         }
     } else if (status == 0) {
@@ -432,6 +432,12 @@ TTagerSoundList::TTagerSoundList(TTagerSoundProcessor *ATagerSoundProcessor, TTa
         fPullSendSoundInTagerTimer->setInterval(fTimings.PullMs);
         connect(fPullSendSoundInTagerTimer, &QTimer::timeout, this, [this] { PullSendSoundInTagerTimer(); });
         fPullSendSoundInTagerTimer->start();
+    }
+    if (fTimings.ReplyMs > 0) {
+        fWriteReplyTimer = new QTimer(this);
+        fWriteReplyTimer->setSingleShot(true);
+        fWriteReplyTimer->setInterval(fTimings.ReplyMs);
+        connect(fWriteReplyTimer, &QTimer::timeout, this, [this] { WriteReplyTimeout(); });
     }
 }
 
@@ -478,13 +484,44 @@ bool TTagerSoundList::GetAllSoundList(QStringList &AList) const
 void TTagerSoundList::WriteSent(const IDeviceApi &AApi)
 {
     fUnansweredWrite = AApi;
+    if (fWriteReplyTimer)
+        fWriteReplyTimer->start();
 }
 
 void TTagerSoundList::WriteReplyReceived(const ITaggerApi &AClient)
 {
     const IDeviceApi held = fUnansweredWrite.lock();
-    if (held && AClient && static_cast<TTaggerApi *>(held.get()) == AClient.get())
+    if (held && AClient && static_cast<TTaggerApi *>(held.get()) == AClient.get()) {
         fUnansweredWrite.reset();
+        if (fWriteReplyTimer)
+            fWriteReplyTimer->stop();
+    }
+}
+
+void TTagerSoundList::ForgetUnansweredWrite()
+{
+    fUnansweredWrite.reset();
+    if (fWriteReplyTimer)
+        fWriteReplyTimer->stop();
+}
+
+void TTagerSoundList::WriteReplyTimeout()
+{
+    ForgetUnansweredWrite();
+    for (TTagerSoundCustom *s : fList) {
+        QMutexLocker lock(&s->fLock);
+        if (!s->fSoundProgressType.Contains(sptProccessWrite))
+            continue;
+        s->fSoundProgressType = {sptErrorWrite};
+        lock.unlock();
+        GetLogFile()->WriteError(
+            QStringLiteral("Tagger %1: no reply to the write of \"%2\" within %3 ms, upload failed")
+                .arg(s->TagerID())
+                .arg(s->TagerFileName())
+                .arg(fTimings.ReplyMs));
+        s->NeedUpdateTrees();
+        return;
+    }
 }
 
 bool TTagerSoundList::WriteUnanswered() const
@@ -700,9 +737,12 @@ bool TSoundEditCore::CancelSound(TTagerSoundCustom *ASound)
         return false;
     ASound->Lock();
     const bool busy = ASound->Busy();
+    const bool writing = ASound->SoundProgressType().Contains(sptProccessWrite);
     if (busy)
         ASound->SetSoundProgressType(sptCancelWrite);
     ASound->Unlock();
+    if (writing && ASound->TagerSoundList())
+        ASound->TagerSoundList()->ForgetUnansweredWrite();
     return busy;
 }
 

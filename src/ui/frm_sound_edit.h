@@ -105,13 +105,16 @@ struct TTagerProgressInfo
     int fProgressTotalByte = 0;
 };
 
-// Periods of the pull step and the start step; 0 leaves a timer out and the
+// Periods of the pull step and the start step, and how long a write may
+// go unanswered before its upload fails; 0 leaves a timer out and the
 // ticks (TTagerSoundList::PullSendSoundInTagerTimer,
-// TTagerSoundCustom::StartSendSoundTimerTimer) are run by hand.
+// TTagerSoundCustom::StartSendSoundTimerTimer,
+// TTagerSoundList::WriteReplyTimeout) are run by hand.
 struct TTagerSoundTimings
 {
     int PullMs = 1000;
     int StartMs = 1000;
+    int ReplyMs = 10000;
 };
 
 class TTagerSoundList;
@@ -229,17 +232,26 @@ public:
     // present connection is still unanswered.
     void PullSendSoundInTagerTimer();
 
-    // A write went out on AApi / a write reply came in on AApi. A reply
-    // owed to a cancelled upload must not reach the next one.
+    // A write went out on AApi (null: the tagger had no connection, so no
+    // reply will come) / a write reply came in on AApi. A reply owed to
+    // a cancelled upload must not reach the next one.
     void WriteSent(const IDeviceApi &AApi);
     void WriteReplyReceived(const ITaggerApi &AClient);
     bool WriteUnanswered() const;
+    // The writing sound was cancelled: the reply it is owed no longer
+    // holds up the next upload (a tagger that stopped answering would
+    // otherwise block every later one).
+    void ForgetUnansweredWrite();
+    // The last write got no reply in time: the writing sound fails and
+    // the next waiting one may start.
+    void WriteReplyTimeout();
 
 private:
     TTagerSoundProcessor *fTagerSoundProcessor;
     TTagerSoundTimings fTimings;
     QList<TTagerSoundCustom *> fList;
     QTimer *fPullSendSoundInTagerTimer = nullptr;
+    QTimer *fWriteReplyTimer = nullptr;  // null without a period
     std::weak_ptr<TTaggerApiWithDevice> fUnansweredWrite;
 };
 

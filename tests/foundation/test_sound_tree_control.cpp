@@ -92,6 +92,13 @@ public:
         Players->append(player.get());
         return player;
     }
+    // The system reports that its output devices changed; AAvailable is
+    // whether any is left.
+    void Devices(bool AAvailable)
+    {
+        Available = AAvailable;
+        OnAvailabilityChanged();
+    }
     QStringList *Log;
     QList<TFakePlayer *> *Players;
     bool Available;
@@ -102,6 +109,8 @@ QString LogText()
     const QByteArray raw = ReadAll(GetLogFile()->FileName());
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
 }
+
+int LogCount(const QString &AText) { return int(LogText().count(AText)); }
 
 const char *const kStateNames[] = {"start", "stop", "end", "pause"};
 
@@ -122,9 +131,13 @@ class TestSoundTreeControl : public QObject
 
     QString Home(const QString &AName) const { return FHome->filePath(AName); }
 
+    TFakeOutput *FOutput = nullptr; // owned by the manager
+
     void MakeManager(bool AAvailable = true)
     {
-        FSounds = std::make_unique<TTLXManagerSounds>(std::make_unique<TFakeOutput>(&FLog, &FPlayers, AAvailable), 0);
+        auto output = std::make_unique<TFakeOutput>(&FLog, &FPlayers, AAvailable);
+        FOutput = output.get();
+        FSounds = std::make_unique<TTLXManagerSounds>(std::move(output), 0);
         FSounds->OnSoundState = [this](TTLXManagerSounds *, TTLXSoundChannelType ACh, TTLXSoundStateType AState,
                                        TTLXSound *ASound) {
             FEvents.append(QStringLiteral("%1 %2 %3")
@@ -198,6 +211,10 @@ private slots:
     void endHandlerKeepsTheSoundItStarts();
     void missingFileFailsAtOnce();
     void decodingErrorEndsTheSoundAndReplacesThePlayer();
+    void undecodableOnlyTrackStopsItsMusic_data();
+    void undecodableOnlyTrackStopsItsMusic();
+    void failedTracksArePassedOverInTheRun();
+    void audioFollowsTheOutputDevices();
     void failedPlayerReplacedFromItsOwnReport();
     void requestedSoundPlaysAtTheNextTick();
     void withoutAudioNothingPlays();
@@ -497,6 +514,121 @@ void TestSoundTreeControl::decodingErrorEndsTheSoundAndReplacesThePlayer()
     QCOMPARE(FPlayers.size(), 2);
     FSounds->SoundTimerTick();
     QCOMPARE(FLog.last(), QStringLiteral("p0 freed"));
+}
+
+void TestSoundTreeControl::undecodableOnlyTrackStopsItsMusic_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("pre-game") << int(scFonSound) << int(stFon4);
+    QTest::newRow("in-game") << int(scFonSoundInGame) << int(stFonInGame7);
+}
+
+void TestSoundTreeControl::undecodableOnlyTrackStopsItsMusic()
+{
+    QFETCH(int, list);
+    QFETCH(int, slot);
+    const auto category = TTLXSoundCategory(list);
+    Assign(TTLXSoundType(slot), QStringLiteral("bad.mp3"));
+    const QString error = QStringLiteral("Sound error \"") + Home(QStringLiteral("Sound/bad.mp3"))
+                          + QStringLiteral("\": Could not determine type of stream.");
+    const QString stopped = QStringLiteral("Music \"") + SoundCategoryName(category)
+                            + QStringLiteral("\" stopped: none of its 1 files can be played");
+    // Play answers before the decoder gives up; the error comes as an end.
+    for (int run = 0; run < 2; ++run) {
+        FSounds->StartFonSound(category);
+        PlayerOf(QStringLiteral("bad.mp3"))->End(QStringLiteral("Could not determine type of stream."));
+        for (int tick = 0; tick < 20; ++tick)
+            FSounds->SoundTimerTick();
+        QCOMPARE(FLog.filter(QStringLiteral("play")).size(), run + 1);
+        QCOMPARE(LogCount(error), run + 1);
+        QCOMPARE(LogCount(stopped), run + 1);
+        QVERIFY(!FSounds->ActiveSound(sctChannelFonSound));
+        // Next and Prev find nothing either, and say nothing more.
+        FSounds->NextFonSound();
+        FSounds->PrevFonSound();
+        QCOMPARE(FLog.filter(QStringLiteral("play")).size(), run + 1);
+        QCOMPARE(LogCount(stopped), run + 1);
+        // The operator's start is a new run: the file is tried again.
+    }
+    const QString name = SoundTypeName(TTLXSoundType(slot));
+    QCOMPARE(FEvents, QStringList({"0 start " + name, "0 end " + name, "0 start " + name, "0 end " + name}));
+}
+
+void TestSoundTreeControl::failedTracksArePassedOverInTheRun()
+{
+    Assign(stFon1, QStringLiteral("one.mp3"));
+    Assign(stFon2, QStringLiteral("two.mp3"));
+    Assign(stFon3, QStringLiteral("three.mp3"));
+    const auto playing = [this] {
+        TTLXSound *now = FSounds->ActiveSound(sctChannelFonSound);
+        return now ? now->SoundFileName() : QString();
+    };
+    const auto endAndTick = [&](const QString &AError = QString()) {
+        PlayerOf(playing())->End(AError);
+        FSounds->SoundTimerTick();
+    };
+    FSounds->StartFonSound(scFonSound);
+    QCOMPARE(playing(), QStringLiteral("one.mp3"));
+    endAndTick();
+    QCOMPARE(playing(), QStringLiteral("two.mp3"));
+    endAndTick(QStringLiteral("decoder error"));
+    QCOMPARE(playing(), QStringLiteral("three.mp3"));
+    endAndTick();
+    QCOMPARE(playing(), QStringLiteral("one.mp3"));
+    endAndTick();
+    QCOMPARE(playing(), QStringLiteral("three.mp3")); // two is passed over
+    FSounds->PrevFonSound();
+    QCOMPARE(playing(), QStringLiteral("one.mp3"));
+    // A file that went away fails at once: logged once, passed over too.
+    QVERIFY(QFile::remove(Home(QStringLiteral("Sound/three.mp3"))));
+    FSounds->NextFonSound();
+    QCOMPARE(playing(), QStringLiteral("one.mp3"));
+    endAndTick();
+    QCOMPARE(playing(), QStringLiteral("one.mp3"));
+    QCOMPARE(LogCount(QStringLiteral("Sound error \"") + Home(QStringLiteral("Sound/two.mp3"))), 1);
+    QCOMPARE(LogCount(QStringLiteral("Sound error \"") + Home(QStringLiteral("Sound/three.mp3"))
+                      + QStringLiteral("\": the file cannot be opened")),
+             1);
+    QCOMPARE(LogCount(QStringLiteral("stopped: none")), 0);
+    // The last one that plays fails too: the music stops.
+    endAndTick(QStringLiteral("decoder error"));
+    QCOMPARE(playing(), QString());
+    QCOMPARE(LogCount(QStringLiteral("Music \"FonSound\" stopped: none of its 3 files can be played")), 1);
+    // The in-game list is a run of its own.
+    Assign(stFonInGame1, QStringLiteral("game.mp3"));
+    FSounds->StartFonSound(scFonSoundInGame);
+    QCOMPARE(playing(), QStringLiteral("game.mp3"));
+}
+
+void TestSoundTreeControl::audioFollowsTheOutputDevices()
+{
+    MakeManager(false);
+    QVERIFY(!FSounds->BassInit());
+    QCOMPARE(LogCount(QStringLiteral("ERROR: Error initializing audio!")), 1);
+    QList<bool> changes;
+    FSounds->OnAudioOutputChanged = [&](TTLXManagerSounds *, bool AAvailable) { changes.append(AAvailable); };
+    Assign(stStartGame, QStringLiteral("start.wav"));
+    QVERIFY(!FSounds->PlaySound(stStartGame));
+
+    FOutput->Devices(true);
+    QVERIFY(FSounds->BassInit());
+    FOutput->Devices(true); // another device: nothing new
+    QCOMPARE(changes, QList<bool>({true}));
+    QCOMPARE(LogCount(QStringLiteral("WARNING: Audio output found: sound is on")), 1);
+    QVERIFY(FSounds->PlaySound(stStartGame));
+
+    FOutput->Devices(false);
+    FOutput->Devices(false);
+    QVERIFY(!FSounds->BassInit());
+    QCOMPARE(changes, QList<bool>({true, false}));
+    QCOMPARE(LogCount(QStringLiteral("ERROR: Audio output lost: sound is off")), 1);
+    QCOMPARE(LogCount(QStringLiteral("Error initializing audio!")), 1);
+    // What was playing can still be stopped; nothing new starts.
+    FSounds->StopChannel(sctChannelGameState);
+    QVERIFY(!FSounds->PlaySound(stStartGame));
+    QCOMPARE(FLog, QStringList({"p0 play start.wav", "p0 stop"}));
+    QCOMPARE(FEvents, QStringList({"1 start StartGame", "1 stop StartGame"}));
 }
 
 void TestSoundTreeControl::failedPlayerReplacedFromItsOwnReport()

@@ -8,6 +8,7 @@
 #include "game/game_fixture.h"
 
 #include "foundation/exception.h"
+#include "foundation/log_files.h"
 #include "foundation/settings_manager.h"
 #include "game/manager_tagers.h"
 
@@ -79,6 +80,15 @@ TSoundProgressTypeSet Set(std::initializer_list<TSoundProgressType> AItems)
     return TSoundProgressTypeSet(AItems);
 }
 
+QString LogText()
+{
+    QFile f(GetLogFile()->FileName());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray raw = f.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
+}
+
 } // namespace
 
 class TestFrmSoundEdit : public QObject
@@ -98,7 +108,10 @@ private slots:
     void errorReplyAndSendAgain();
     void twoSoundsOneAfterTheOther();
     void listingNotCompleteThenComplete();
-    void cancelledWriteReplyNeverReachesTheNextUpload();
+    void lateReplyOfACancelledUploadIsDropped();
+    void stalledKitCancelledThenUploadedAgain();
+    void unansweredWriteFailsItsSoundAndTheNextStarts_data();
+    void unansweredWriteFailsItsSoundAndTheNextStarts();
     void queueRefusesBusyAndEmptySounds();
     void deleteKeepsTheRowWithoutConnection();
     void writeReplyFromUnknownKitRaises();
@@ -126,7 +139,7 @@ void TestFrmSoundEdit::init()
     SetProgramMode(AptNoTulex);
     FKits = std::make_unique<TManagerTagersClass>(TManagerTagersTimings{0, 0, {}});
     SetManagerTagers(FKits.get());
-    FCore = std::make_unique<TSoundEditCore>(TTagerSoundTimings{0, 0});
+    FCore = std::make_unique<TSoundEditCore>(TTagerSoundTimings{0, 0, 0});
     FRepaints = 0;
     FCore->FillTagerList([this](TTagerSoundProcessor *) { ++FRepaints; }, nullptr, nullptr);
     FCore->Hook();
@@ -139,6 +152,7 @@ void TestFrmSoundEdit::cleanup()
     FKits.reset();
     FreeManagerProtoServer();
     FreeSettingManagers();
+    FreeLogFile();  // the next test's log goes to its own program folder
     FHome.reset();
 }
 
@@ -370,7 +384,7 @@ void TestFrmSoundEdit::listingNotCompleteThenComplete()
     QCOMPARE(s->SoundProgressType(), Set({sptStartWrite}));
 }
 
-void TestFrmSoundEdit::cancelledWriteReplyNeverReachesTheNextUpload()
+void TestFrmSoundEdit::lateReplyOfACancelledUploadIsDropped()
 {
     const TKitLink kit = ConnectKit(5, 1005);
     Loaded(kit);
@@ -389,15 +403,15 @@ void TestFrmSoundEdit::cancelledWriteReplyNeverReachesTheNextUpload()
     QCOMPARE(dbl->SoundProgressType(), Set({sptCancelWrite}));
     QVERIFY(!TSoundEditCore::CancelSound(dbl));  // idle: nothing changes
 
+    // The cancel frees the kit for the next upload at once.
     QVERIFY(TSoundEditCore::QueueSound(injured));
     list->PullSendSoundInTagerTimer();
-    QCOMPARE(injured->SoundProgressType(), Set({sptWaitWrite}));  // a reply is owed
+    QCOMPARE(injured->SoundProgressType(), Set({sptStartWrite}));
 
-    Reply(kit, 0);  // the late reply to the cancelled upload
+    Reply(kit, 0);  // the late reply to the cancelled upload, before the next block went out
     QCOMPARE(dbl->SoundProgressType(), Set({sptCancelWrite}));
-    QCOMPARE(injured->SoundProgressType(), Set({sptWaitWrite}));
+    QCOMPARE(injured->SoundProgressType(), Set({sptStartWrite}));
 
-    list->PullSendSoundInTagerTimer();
     injured->StartSendSoundTimerTimer();
     Reply(kit, 99);
     QCOMPARE(injured->SoundProgressType(), Set({sptProccessWrite}));
@@ -407,6 +421,73 @@ void TestFrmSoundEdit::cancelledWriteReplyNeverReachesTheNextUpload()
     QVERIFY(TSoundEditCore::CancelSound(injured));
     Reply(kit, 99);
     QCOMPARE(Seen(kit).size(), 4);
+}
+
+void TestFrmSoundEdit::stalledKitCancelledThenUploadedAgain()
+{
+    const TKitLink kit = ConnectKit(5, 1005);
+    Loaded(kit);
+    kit.Conn->Sent.clear();
+    TTagerSoundCustom *s = Sound(5, "injured");
+    s->LoadWAVFullFileFromStream(Wav(Pattern(200)));
+    TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
+
+    QVERIFY(TSoundEditCore::QueueSound(s));
+    list->PullSendSoundInTagerTimer();
+    s->StartSendSoundTimerTimer();
+    Reply(kit, 99);  // then the kit stops answering: block 1 is owed a reply
+    QVERIFY(TSoundEditCore::CancelSound(s));
+    QVERIFY(!FCore->HasBusySound());  // closing asks no "upload in progress" question
+
+    // The kit answers again: a new upload to it runs to its end.
+    QVERIFY(TSoundEditCore::QueueSound(s));
+    list->PullSendSoundInTagerTimer();
+    QCOMPARE(s->SoundProgressType(), Set({sptStartWrite}));
+    s->StartSendSoundTimerTimer();
+    Reply(kit, 99);
+    Reply(kit, 99);
+    Reply(kit, 0);
+    QCOMPARE(s->SoundProgressType(), Set({sptDoneWrite}));
+    QCOMPARE(Seen(kit), (QStringList{"W2 0 128", "W1 0 72", "W2 0 128", "W1 0 72", "W4 0 0",
+                                     "STM_BeginUpdateResources", "STM_FinishUpdateResources"}));
+}
+
+void TestFrmSoundEdit::unansweredWriteFailsItsSoundAndTheNextStarts_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("stalled kit") << true;
+    // The kit left: its blocks go nowhere and no reply comes either.
+    QTest::newRow("kit gone") << false;
+}
+
+void TestFrmSoundEdit::unansweredWriteFailsItsSoundAndTheNextStarts()
+{
+    QFETCH(bool, connected);
+    const TKitLink kit = ConnectKit(5, 1005);
+    Loaded(kit);
+    kit.Conn->Sent.clear();
+    TTagerSoundCustom *dbl = Sound(5, "double_life");
+    TTagerSoundCustom *injured = Sound(5, "injured");
+    dbl->LoadWAVFullFileFromStream(Wav(Pattern(300)));
+    injured->LoadWAVFullFileFromStream(Wav(Pattern(10)));
+    TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
+    QVERIFY(TSoundEditCore::QueueSound(dbl));
+    QVERIFY(TSoundEditCore::QueueSound(injured));
+    list->PullSendSoundInTagerTimer();
+    if (!connected)
+        kit.Conn->Close();
+    dbl->StartSendSoundTimerTimer();
+    list->PullSendSoundInTagerTimer();
+    QCOMPARE(injured->SoundProgressType(), Set({sptWaitWrite}));
+
+    const int repaints = FRepaints;
+    list->WriteReplyTimeout();
+    QCOMPARE(dbl->SoundProgressType(), Set({sptErrorWrite}));
+    QVERIFY(FRepaints > repaints);
+    QVERIFY(LogText().contains(
+        QStringLiteral("Tagger 5: no reply to the write of \"snd/en/double_life\" within 0 ms, upload failed")));
+    list->PullSendSoundInTagerTimer();
+    QCOMPARE(injured->SoundProgressType(), Set({sptStartWrite}));
 }
 
 void TestFrmSoundEdit::queueRefusesBusyAndEmptySounds()

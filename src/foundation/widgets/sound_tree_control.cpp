@@ -4,11 +4,13 @@
 #include "foundation/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QScrollBar>
@@ -121,24 +123,45 @@ qint64 TQtSoundPlayer::Duration() const { return fPlayer->duration(); }
 
 // --- TQtSoundOutput --------------------------------------------------------
 
-TQtSoundOutput::TQtSoundOutput()
+TQtSoundOutput::TQtSoundOutput(TAudioOutputList AOutputs) : fOutputs(std::move(AOutputs))
 {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    if (!fOutputs) {
+        fDevices = std::make_unique<QMediaDevices>();
+        fOutputs = [] {
+            QStringList names;
+            for (const QAudioDevice &device : QMediaDevices::audioOutputs())
+                names.append(device.description());
+            return names;
+        };
+        QObject::connect(fDevices.get(), &QMediaDevices::audioOutputsChanged, fDevices.get(),
+                         [this] { AudioOutputsChanged(); });
+    }
 }
+
+TQtSoundOutput::~TQtSoundOutput() = default;
 
 bool TQtSoundOutput::IsAvailable()
 {
+    if (fOutputs().isEmpty())
+        return false;
     QMediaPlayer probe;
     return probe.isAvailable();
 }
 
+void TQtSoundOutput::AudioOutputsChanged()
+{
+    if (OnAvailabilityChanged)
+        OnAvailabilityChanged();
+}
+
 std::unique_ptr<ISoundPlayer> TQtSoundOutput::CreatePlayer() { return std::make_unique<TQtSoundPlayer>(); }
 
-void InstallSoundPlatform()
+void InstallSoundPlatform(TAudioOutputList AOutputs)
 {
     TSoundPlatform platform;
-    platform.CreateOutput = [] { return std::make_unique<TQtSoundOutput>(); };
+    platform.CreateOutput = [AOutputs] { return std::make_unique<TQtSoundOutput>(AOutputs); };
     platform.Confirm = [](const QString &AQuestion) {
         return ShowMessageDialog(AQuestion, mtConfirmation, mbYes | mbNo) == mrYes;
     };

@@ -12,10 +12,12 @@
 #include "foundation/widgets/custom_control_table.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
 class QAudioOutput;
+class QMediaDevices;
 class QMediaPlayer;
 class QToolButton;
 
@@ -52,17 +54,32 @@ private:
     bool fFailed = false;
 };
 
+// The descriptions of the machine's audio outputs. Empty: ask
+// QMediaDevices and follow its audioOutputsChanged; tests name their own.
+using TAudioOutputList = std::function<QStringList()>;
+
+// Sound is available when the backend loads and at least one audio output
+// exists: with none the players would play into nothing.
 class TQtSoundOutput : public ISoundOutput
 {
 public:
     // Picks the GStreamer backend unless QT_MEDIA_BACKEND names one: the
     // FFmpeg one of Qt 6.4 crashes on machines without an audio device.
-    TQtSoundOutput();
+    explicit TQtSoundOutput(TAudioOutputList AOutputs = {});
+    ~TQtSoundOutput() override;
     bool IsAvailable() override;
     std::unique_ptr<ISoundPlayer> CreatePlayer() override;
+    // The outputs may have changed: reports it to the manager. Called on
+    // QMediaDevices::audioOutputsChanged, and by tests after they changed
+    // their list.
+    void AudioOutputsChanged();
+
+private:
+    TAudioOutputList fOutputs;
+    std::unique_ptr<QMediaDevices> fDevices;
 };
 
-void InstallSoundPlatform();
+void InstallSoundPlatform(TAudioOutputList AOutputs = {});
 
 // The node record of the sound list.
 struct TSoundNodeRecord

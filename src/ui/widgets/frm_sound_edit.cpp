@@ -467,9 +467,14 @@ void TTagerSoundListBox::TreeListAfterCellPaint(TTLXVirtualStringTree *Sender, Q
         d->fIsGroup ? d->fGroupSoundProgressType
                     : (d->fTagerSoundCustom ? d->fTagerSoundCustom->SoundProgressType() : TSoundProgressTypeSet{});
     TargetCanvas->save();
-    TargetCanvas->fillRect(CellRect, RowIsMissing(*d) ? QColor(Qt::red) : TreeBackgroundColor());
+    const QColor fill = RowIsMissing(*d) ? QColor(Qt::red) : TreeBackgroundColor();
+    TargetCanvas->fillRect(CellRect, fill);
     QColor color;
     const QString text = SoundProgressText(state, d->fIsGroup, &color);
+    // A failed first upload (the tagger does not hold the sound yet) would
+    // write its red "Ошибка" on the red of a missing row.
+    if (color == fill)
+        color = Qt::white;
     if (!text.isEmpty()) {
         TargetCanvas->setPen(color);
         TargetCanvas->drawText(CellRect, Qt::AlignCenter, text);

@@ -147,7 +147,7 @@ int RunProgram(const TProgramHooks &AHooks)
     InitExceptionTracking();
     // The sound manager starts when the profile is first read, since the
     // profile assigns its files: it must be reachable before that.
-    InstallSoundPlatform();
+    InstallSoundPlatform(AHooks.AudioOutputs);
     InstallReportPlatform();
     SetSoundFileAssignmentProvider([] { return static_cast<ISoundFileAssignment *>(GetManagerSounds()); });
     // The settings editors that the scenario editor's buttons open.

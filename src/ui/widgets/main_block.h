@@ -5,6 +5,8 @@
 // finalises the units in reverse order. The caller owns the application
 // object and has set the program folder. GUI thread only.
 
+#include "foundation/widgets/sound_tree_control.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,6 +20,9 @@ struct TProgramHooks
     // Called right after the main window is made, before Initialize (the
     // start-up wires the device server's start here; tests replace it).
     std::function<void(TMainForm *)> OnMainFormCreated;
+    // The machine's audio outputs; empty asks the system (tests name one,
+    // so that the real backend plays on a machine without a sound card).
+    TAudioOutputList AudioOutputs;
 };
 
 // The lock that keeps a second copy from running, in the user's runtime

@@ -419,6 +419,7 @@ TMainForm::~TMainForm()
     if (FTLXSoundListBox) {
         GetManagerSounds()->OnSoundState = nullptr;
         GetManagerSounds()->OnSoundPosition = nullptr;
+        GetManagerSounds()->OnAudioOutputChanged = nullptr;
     }
 
     // No statistics refresh while things go.
@@ -612,6 +613,9 @@ bool TMainForm::Initialize()
     GetManagerSounds()->OnSoundPosition = [this](TTLXManagerSounds *ASender, TTLXSoundChannelType AChannel,
                                                  TTLXSoundType AType, int AMinute, int ASecond) {
         SoundPositionEvent(ASender, AChannel, AType, AMinute, ASecond);
+    };
+    GetManagerSounds()->OnAudioOutputChanged = [this](TTLXManagerSounds *, bool AAvailable) {
+        AudioOutputChanged(AAvailable);
     };
 
     // 14. The system-event list.
@@ -1165,6 +1169,16 @@ void TMainForm::ZombiKillPlayer(int AUmerID, int AKillerID)
         FCore->ZombiKillPlayer(AUmerID, AKillerID);
 }
 void TMainForm::BombExplodeByWiFi(const IDeviceApi &AClient) { ExplodeBombByWiFi(AClient); }
+
+void TMainForm::AudioOutputChanged(bool AAvailable)
+{
+    // Before the first showing, the showing reads BassInit itself.
+    if (!FShown || FClosed)
+        return;
+    Panel7->parentWidget()->setEnabled(AAvailable);
+    CmbBeforeGamePauseMode->setEnabled(AAvailable);
+    btnLeftPanel_Sounds->setEnabled(AAvailable && pgcGeneralCenterControl->currentWidget() != tbsSounds);
+}
 
 void TMainForm::SoundStateEvent(TTLXManagerSounds *, TTLXSoundChannelType ASoundChannelType,
                                 TTLXSoundStateType ASoundStateType, TTLXSound *ASound)

@@ -184,6 +184,9 @@ public:
                          TTLXSoundStateType ASoundStateType, TTLXSound *ASound);
     void SoundPositionEvent(TTLXManagerSounds *Sender, TTLXSoundChannelType ASoundChannelType,
                             TTLXSoundType ASoundType, int APositionMinute, int APositionSecund);
+    // An audio output appeared or the last one went away: the sound page,
+    // its button and the countdown choice follow, as at the first showing.
+    void AudioOutputChanged(bool AAvailable);
 
     // The scenario editor, modal, optionally opened on the settings of one
     // kit or device (its number in decimal, with its item type; empty for

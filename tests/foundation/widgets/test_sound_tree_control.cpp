@@ -5,18 +5,27 @@
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace tlx;
 
@@ -61,6 +70,103 @@ QByteArray ToneWav(int AMilliseconds)
 
 const char *const kStateNames[] = {"start", "stop", "end", "pause"};
 
+// The real backend with one audio output named, so that it plays (into
+// GStreamer's fake sink) on a machine without a sound card.
+std::unique_ptr<TQtSoundOutput> RealOutput()
+{
+    return std::make_unique<TQtSoundOutput>([] { return QStringList{QStringLiteral("test output")}; });
+}
+
+QString LogText()
+{
+    QFile f(GetLogFile()->FileName());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray raw = f.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
+}
+
+// What the process writes to its standard error (GStreamer's criticals go
+// there) while it lives.
+class TStderrCapture
+{
+public:
+    TStderrCapture()
+    {
+        if (FFile.open()) {
+            std::fflush(stderr);
+            FSaved = ::dup(STDERR_FILENO);
+            ::dup2(FFile.handle(), STDERR_FILENO);
+        }
+    }
+    ~TStderrCapture() { Restore(); }
+    QByteArray Text()
+    {
+        Restore();
+        FFile.seek(0);
+        return FFile.readAll();
+    }
+
+private:
+    void Restore()
+    {
+        if (FSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(FSaved, STDERR_FILENO);
+        ::close(FSaved);
+        FSaved = -1;
+    }
+    QTemporaryFile FFile;
+    int FSaved = -1;
+};
+
+// The MPEG audio frame that starts an MP3 file (after its ID3v2 tag):
+// samples per frame, sample rate, and the encoder's delay and padding from
+// the LAME tag of its Info frame. False when there is no LAME tag.
+struct TMp3Layout
+{
+    int FrameSamples = 0;
+    int Rate = 0;
+    quint32 Frames = 0;
+    int Delay = 0;
+    int Padding = 0;
+};
+
+bool ReadMp3Layout(const QByteArray &AFile, TMp3Layout &ALayout)
+{
+    qsizetype pos = 0;
+    if (AFile.startsWith("ID3") && AFile.size() >= 10)
+        pos = 10 + ((AFile[6] & 0x7F) << 21 | (AFile[7] & 0x7F) << 14 | (AFile[8] & 0x7F) << 7 | (AFile[9] & 0x7F));
+    if (pos + 4 > AFile.size() || quint8(AFile[pos]) != 0xFF || (quint8(AFile[pos + 1]) & 0xE0) != 0xE0)
+        return false;
+    const int version = (quint8(AFile[pos + 1]) >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    static const int rates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+    const int rateIndex = (quint8(AFile[pos + 2]) >> 2) & 3;
+    if (version == 1 || rateIndex == 3)
+        return false;
+    ALayout.Rate = rates[version][rateIndex];
+    ALayout.FrameSamples = version == 3 ? 1152 : 576;
+    qsizetype tag = AFile.indexOf("Info", pos);
+    if (tag < 0 || tag > pos + 64)
+        tag = AFile.indexOf("Xing", pos);
+    if (tag < 0 || tag > pos + 64)
+        return false;
+    const quint32 flags = qFromBigEndian<quint32>(AFile.constData() + tag + 4);
+    qsizetype at = tag + 8;
+    if (flags & 1) {
+        ALayout.Frames = qFromBigEndian<quint32>(AFile.constData() + at);
+        at += 4;
+    }
+    at += (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+    if (AFile.mid(at, 4) != "LAME" || at + 24 > AFile.size())
+        return false;
+    const auto b = [&](int AOffset) { return int(quint8(AFile[at + AOffset])); };
+    ALayout.Delay = b(21) << 4 | b(22) >> 4;
+    ALayout.Padding = (b(22) & 0x0F) << 8 | b(23);
+    return true;
+}
+
 } // namespace
 
 class TestSoundTreeControlWidgets : public QObject
@@ -98,6 +204,14 @@ class TestSoundTreeControlWidgets : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The MP3 decoder of gstreamer1.0-plugins-good, the package the
+        // program's sound relies on (a machine with gstreamer1.0-libav
+        // would otherwise pick that one first).
+        if (qEnvironmentVariableIsEmpty("GST_PLUGIN_FEATURE_RANK"))
+            qputenv("GST_PLUGIN_FEATURE_RANK", "mpg123audiodec:MAX");
+    }
     void init()
     {
         FHome = std::make_unique<QTemporaryDir>();
@@ -112,18 +226,51 @@ private slots:
         FreeLogFile();
     }
 
+    void availableOnlyWithAnAudioOutput();
     void shortWavStartsAndEndsOnce();
     void brokenFileEndsTheSound();
+    void brokenOnlyMusicTrackPlaysOnce();
     void countdownsLastTheirTime_data();
     void countdownsLastTheirTime();
+    void countdownsDecodeWhole_data();
+    void countdownsDecodeWhole();
     void listShowsTheOperatorsSlots();
     void toolsPanelFollowsTheFocus();
     void browsedFileIsStoredWithoutBlanks();
 };
 
+void TestSoundTreeControlWidgets::availableOnlyWithAnAudioOutput()
+{
+    // As the machine has it: sound only with an output device.
+    {
+        TQtSoundOutput machine;
+        QCOMPARE(machine.IsAvailable(), !QMediaDevices::audioOutputs().isEmpty());
+    }
+    QStringList outputs;
+    auto output = std::make_unique<TQtSoundOutput>([&outputs] { return outputs; });
+    TQtSoundOutput *raw = output.get();
+    MakeManager(std::move(output), 30);
+    QVERIFY(!FSounds->BassInit());
+    QVERIFY(LogText().contains(QStringLiteral("ERROR: Error initializing audio!")));
+    WriteFile(Home(QStringLiteral("Sound/beep.wav")), ToneWav(200));
+    QVERIFY(Slot(stStartGame)->SetSoundFileName(QStringLiteral("beep.wav")));
+    QVERIFY(!FSounds->PlaySound(stStartGame));
+
+    outputs = QStringList{QStringLiteral("USB headset")};
+    raw->AudioOutputsChanged();
+    QVERIFY(FSounds->BassInit());
+    QVERIFY(FSounds->PlaySound(stStartGame));
+    QTRY_COMPARE_WITH_TIMEOUT(FEvents.size(), 2, 5000);
+    outputs.clear();
+    raw->AudioOutputsChanged();
+    QVERIFY(!FSounds->BassInit());
+    QVERIFY(LogText().contains(QStringLiteral("WARNING: Audio output found: sound is on")));
+    QVERIFY(LogText().contains(QStringLiteral("ERROR: Audio output lost: sound is off")));
+}
+
 void TestSoundTreeControlWidgets::shortWavStartsAndEndsOnce()
 {
-    MakeManager(std::make_unique<TQtSoundOutput>(), 30);
+    MakeManager(RealOutput(), 30);
     QVERIFY2(FSounds->BassInit(), "no Qt Multimedia backend: gstreamer1.0-plugins-good missing?");
     WriteFile(Home(QStringLiteral("Sound/beep.wav")), ToneWav(400));
     QVERIFY(Slot(stStartGame)->SetSoundFileName(QStringLiteral("beep.wav")));
@@ -149,7 +296,7 @@ void TestSoundTreeControlWidgets::shortWavStartsAndEndsOnce()
 
 void TestSoundTreeControlWidgets::brokenFileEndsTheSound()
 {
-    MakeManager(std::make_unique<TQtSoundOutput>(), 30);
+    MakeManager(RealOutput(), 30);
     QVERIFY(FSounds->BassInit());
     QByteArray garbage(20000, '\0');
     for (int i = 0; i < garbage.size(); ++i)
@@ -165,6 +312,30 @@ void TestSoundTreeControlWidgets::brokenFileEndsTheSound()
     QVERIFY(FSounds->PlaySound(stPauseGame));
     QTRY_COMPARE_WITH_TIMEOUT(FEvents.size(), 4, 5000);
     QCOMPARE(FEvents.last(), QStringLiteral("1 end PauseGame"));
+}
+
+void TestSoundTreeControlWidgets::brokenOnlyMusicTrackPlaysOnce()
+{
+    MakeManager(RealOutput(), 30);
+    QByteArray garbage(20000, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919) % 251);
+    WriteFile(Home(QStringLiteral("Sound/bad.mp3")), garbage);
+    QVERIFY(Slot(stFon1)->SetSoundFileName(QStringLiteral("bad.mp3")));
+    FSounds->UpdateSoundFiles();
+    FSounds->StartFonSound(scFonSound);
+    QTRY_COMPARE_WITH_TIMEOUT(FEvents.size(), 2, 5000);
+    // A second and a half: a player would have been rebuilt some 36 times.
+    QTest::qWait(1500);
+    QCOMPARE(FEvents, QStringList({"0 start Fon1", "0 end Fon1"}));
+    const QString log = LogText();
+    QCOMPARE(log.count(QStringLiteral("Sound error \"")), 1);
+    QCOMPARE(log.count(QStringLiteral("Music \"FonSound\" stopped: none of its 1 files can be played")), 1);
+    // The operator starts it again: one more try.
+    FSounds->StartFonSound(scFonSound);
+    QTRY_COMPARE_WITH_TIMEOUT(FEvents.size(), 4, 5000);
+    QTest::qWait(300);
+    QCOMPARE(FEvents.size(), 4);
 }
 
 void TestSoundTreeControlWidgets::countdownsLastTheirTime_data()
@@ -190,6 +361,51 @@ void TestSoundTreeControlWidgets::countdownsLastTheirTime()
     player.setSource(QUrl::fromLocalFile(path));
     QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia && player.duration() > 0, 5000);
     QVERIFY2(std::abs(player.duration() - seconds * 1000) <= 100, qPrintable(QString::number(player.duration())));
+}
+
+void TestSoundTreeControlWidgets::countdownsDecodeWhole_data() { countdownsLastTheirTime_data(); }
+
+void TestSoundTreeControlWidgets::countdownsDecodeWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(int, seconds);
+    const QString path = QStringLiteral(TLX_SOURCE_DIR "/resources/DefaultSounds/") + file;
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    // The player cuts the encoder's delay (and the decoder's 529 samples)
+    // off the start and the padding off the end. A frame cut away whole
+    // leaves the decoder an empty buffer, which GStreamer's MP3 decoder
+    // asks for in vain (a critical at every start of the countdown).
+    TMp3Layout layout;
+    QVERIFY(ReadMp3Layout(f.readAll(), layout));
+    QVERIFY2(layout.Delay + 529 < layout.FrameSamples,
+             qPrintable(QStringLiteral("delay %1, %2 samples a frame").arg(layout.Delay).arg(layout.FrameSamples)));
+    QVERIFY2(layout.Padding - 529 < layout.FrameSamples,
+             qPrintable(QStringLiteral("padding %1, %2 samples a frame").arg(layout.Padding).arg(layout.FrameSamples)));
+    QCOMPARE(qint64(layout.Frames) * layout.FrameSamples - layout.Delay - layout.Padding,
+             qint64(seconds) * layout.Rate);
+
+    // Decoded for real, as fast as it goes: every sample there, and not a
+    // word from GStreamer.
+    TQtSoundOutput backend; // picks the same backend as the program
+    QAudioDecoder decoder;
+    qint64 frames = 0;
+    int rate = 0;
+    bool finished = false;
+    connect(&decoder, &QAudioDecoder::bufferReady, this, [&] {
+        const QAudioBuffer buffer = decoder.read();
+        frames += buffer.frameCount();
+        rate = buffer.format().sampleRate();
+    });
+    connect(&decoder, &QAudioDecoder::finished, this, [&] { finished = true; });
+    TStderrCapture capture;
+    decoder.setSource(QUrl::fromLocalFile(path));
+    decoder.start();
+    QTRY_VERIFY_WITH_TIMEOUT(finished || decoder.error() != QAudioDecoder::NoError, 20000);
+    const QByteArray errors = capture.Text();
+    QVERIFY2(decoder.error() == QAudioDecoder::NoError, qPrintable(decoder.errorString()));
+    QVERIFY2(!errors.contains("CRITICAL"), errors.trimmed().constData());
+    QCOMPARE(frames, qint64(seconds) * rate);
 }
 
 void TestSoundTreeControlWidgets::listShowsTheOperatorsSlots()

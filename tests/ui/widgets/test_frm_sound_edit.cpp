@@ -252,7 +252,7 @@ private slots:
             QSKIP("ffmpeg is not installed (deps.sh installs it)");
         const TKitLink kit1 = ConnectKit(1, 1001);
         const TKitLink kit2 = ConnectKit(2, 1002);
-        TformSoundEdit form(nullptr, TTagerSoundTimings{0, 0});
+        TformSoundEdit form(nullptr, TTagerSoundTimings{0, 0, 0});
         form.Initialize();
         form.Core().Hook();
         form.GetSoundFileInfoFromTagers();

@@ -15,6 +15,7 @@
 #include "ui/wav_fixture.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -40,6 +41,7 @@ private slots:
         FreeSettingManagers();
     }
     void uploadToTwoKits();
+    void stalledKitCancelledThenUploadedAgain();
 };
 
 void TestFrmSoundEditDevsim::uploadToTwoKits()
@@ -128,6 +130,133 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
         form.SendSoundToTagerClick();
         QTRY_COMPARE_WITH_TIMEOUT(s1->SoundProgressType(), TSoundProgressTypeSet{sptErrorWrite}, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(s2->SoundProgressType(), TSoundProgressTypeSet{sptDoneWrite}, 20000);
+        form.Core().Unhook();
+    }
+    CancelPendingAnswers();
+    sim->Stop();
+    sim.reset();
+    SetManagerTagers(nullptr);
+}
+
+void TestFrmSoundEditDevsim::stalledKitCancelledThenUploadedAgain()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("ffmpeg is not installed (deps.sh installs it)");
+    TProgramHome home;
+    SetProgramMode(AptNoTulex);
+    FreeManagerProtoServer();
+    TManagerProtoServer *server = ServeOnLoopback();
+    server->UDPListener().SetUDPLogEnabled(false);
+    TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
+    SetManagerTagers(&kits);
+    server->Start();
+    TSimFleetConfig config;
+    config.Kits = {1};
+    SetLoopbackFleet(config, *server);
+    auto sim = std::make_unique<TSimulator>(config);
+    sim->Start();
+    TSimDevice *kit = sim->Find(TSimKind::Kit, 1);
+    QVERIFY(kit);
+    QTRY_VERIFY_WITH_TIMEOUT(kits.GetTagerComplect(1)->Online(), 5000);
+
+    {
+        // A write unanswered for 1.5 s fails its sound.
+        TformSoundEdit form(nullptr, TTagerSoundTimings{100, 100, 1500});
+        form.Initialize();
+        form.Core().Hook();
+        form.GetSoundFileInfoFromTagers();
+        TTagerSoundProcessor *p = form.Core().Processor(1);
+        QTRY_VERIFY_WITH_TIMEOUT(p->InitSoundList(), 5000);
+        form.show();
+        TTLXVirtualStringTree *tagers = form.TagerListBox()->TreeList();
+        tagers->SetSelected(tagers->GetFirst(), true);
+        TTLXVirtualStringTree *sounds = form.TagerSoundListBox()->TreeList();
+        for (PVirtualNode n = sounds->GetFirst(); n; n = sounds->GetNext(n))
+            if (sounds->Text(n, 0) == QLatin1String("head_shot") || sounds->Text(n, 0) == QLatin1String("injured"))
+                sounds->SetSelected(n, true);
+        const QString file = home.Path() + QStringLiteral("shot.wav");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(Wav(3000));
+        }
+        form.BrowseSoundFileClick(file);
+        TTagerSoundCustom *shot = nullptr;
+        TTagerSoundCustom *injured = nullptr;
+        QVERIFY(p->TagerSoundList()->GetSound(QStringLiteral("head_shot"), shot));
+        QVERIFY(p->TagerSoundList()->GetSound(QStringLiteral("injured"), injured));
+        QByteArray chunk;
+        QVERIFY(WavDataChunk(shot->WAVFullFileStream(), chunk));
+        const auto answer = [](const QString &AButton, QString *AQuestion = nullptr) {
+            AnswerNextWindow(QStringLiteral("MessageDlgEx"), [AButton, AQuestion](QWidget *d) {
+                if (auto *l = d->findChild<QLabel *>(QStringLiteral("Message")); l && AQuestion)
+                    *AQuestion = l->text();
+                if (auto *b = d->findChild<QPushButton *>(AButton))
+                    b->click();
+            });
+        };
+
+        // The kit stops answering in the middle of the first sound.
+        kit->KitWriteReplyDelayMs = 60000;
+        const int before = kit->Received(307);
+        form.SendSoundToTagerClick();
+        QTRY_VERIFY_WITH_TIMEOUT(kit->Received(307) > before, 5000);
+        answer(QStringLiteral("Yes"));
+        form.CancelSoundUploadClick();
+        QCOMPARE(shot->SoundProgressType(), TSoundProgressTypeSet{sptCancelWrite});
+        QCOMPARE(injured->SoundProgressType(), TSoundProgressTypeSet{sptCancelWrite});
+        // Nothing is under way: the close asks only whether to close.
+        QString question;
+        answer(QStringLiteral("No"), &question);
+        form.close();
+        QCOMPARE(question, QStringLiteral("Вы действительно хотите закрыть?"));
+        QVERIFY(form.isVisible());
+
+        // It answers again: both sounds reach it.
+        kit->KitWriteReplyDelayMs = 0;
+        form.SendSoundToTagerClick();
+        QTRY_COMPARE_WITH_TIMEOUT(injured->SoundProgressType(), TSoundProgressTypeSet{sptDoneWrite}, 20000);
+        QCOMPARE(shot->SoundProgressType(), TSoundProgressTypeSet{sptDoneWrite});
+        QCOMPARE(kit->KitFiles.value("snd/en/head_shot"), chunk);
+        QCOMPARE(kit->KitFiles.value("snd/en/injured"), chunk);
+
+        // Stalled again, no one cancels: the first sound fails after the
+        // time-out and says so; the second starts.
+        kit->KitWriteReplyDelayMs = 60000;
+        form.SendSoundToTagerClick();
+        QTRY_COMPARE_WITH_TIMEOUT(shot->SoundProgressType(), TSoundProgressTypeSet{sptErrorWrite}, 5000);
+        QCOMPARE(SoundProgressText(shot->SoundProgressType(), false), QStringLiteral("Ошибка"));
+        // The tagger does not hold the sound yet, so its row is red: the
+        // text must still stand out of its cell.
+        PVirtualNode shotRow = nullptr;
+        for (PVirtualNode n = sounds->GetFirst(); n; n = sounds->GetNext(n))
+            if (sounds->Text(n, 0) == QLatin1String("head_shot"))
+                shotRow = n;
+        QVERIFY(shotRow);
+        QVERIFY(TTagerSoundListBox::RowIsMissing(*form.TagerSoundListBox()->RowData(shotRow)));
+        sounds->scrollTo(sounds->IndexOf(shotRow));
+        QTest::qWait(50);
+        const QImage cell = sounds->viewport()
+                                ->grab(sounds->GetDisplayRect(shotRow, form.TagerSoundListBox()->Col(4)->Index()))
+                                .toImage();
+        QVERIFY(!cell.isNull());
+        int painted = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                painted += cell.pixelColor(x, y) != cell.pixelColor(0, 0);
+        QVERIFY2(painted > 20, "the progress cell shows no text");
+        QTRY_COMPARE_WITH_TIMEOUT(injured->SoundProgressType(), TSoundProgressTypeSet{sptProccessWrite}, 5000);
+        const QString dir = qEnvironmentVariable("TLX_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            form.resize(1184, 490);
+            QTest::qWait(200);
+            form.grab().save(dir + QStringLiteral("/sound_edit_timed_out.png"));
+        }
+        answer(QStringLiteral("Yes"), &question);
+        form.close();
+        QCOMPARE(question,
+                 QStringLiteral("Внимание! Идет загрузка звуков в тагер. Вы действительно хотите отменить и закрыть?"));
+        QVERIFY(!form.isVisible());
         form.Core().Unhook();
     }
     CancelPendingAnswers();

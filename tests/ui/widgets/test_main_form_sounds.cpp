@@ -51,9 +51,16 @@ class TOutputLog : public ISoundOutput
 {
 public:
     explicit TOutputLog(QStringList *ALog) : Log(ALog) {}
-    bool IsAvailable() override { return true; }
+    bool IsAvailable() override { return Available; }
     std::unique_ptr<ISoundPlayer> CreatePlayer() override { return std::make_unique<TPlayerLog>(Log); }
+    // The machine's output devices changed; AAvailable: one is left.
+    void Devices(bool AAvailable)
+    {
+        Available = AAvailable;
+        OnAvailabilityChanged();
+    }
     QStringList *Log;
+    bool Available = true;
 };
 
 void press(TSpriteButton *AButton)
@@ -266,6 +273,37 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(played, expected);
         QVERIFY(form.Panel7->isEnabled());
+    }
+
+    void soundControlsFollowTheAudioOutput()
+    {
+        TOutputLog *output = nullptr;
+        TSoundPlatform platform;
+        platform.CreateOutput = [this, &output] {
+            auto o = std::make_unique<TOutputLog>(&played);
+            o->Available = false;
+            output = o.get();
+            return o;
+        };
+        SetSoundPlatform(platform);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(output);
+        const auto enabled = [&form] {
+            return QList<bool>{form.Panel7->isEnabled(), form.CmbBeforeGamePauseMode->isEnabled(),
+                               form.btnLeftPanel_Sounds->isEnabled()};
+        };
+        QCOMPARE(enabled(), QList<bool>({false, false, false}));
+        output->Devices(true);
+        QCOMPARE(enabled(), QList<bool>({true, true, true}));
+        // On the sounds page its own button stays off.
+        form.ShowWorkspacePage(form.tbsSounds);
+        output->Devices(false);
+        QCOMPARE(enabled(), QList<bool>({false, false, false}));
+        output->Devices(true);
+        QCOMPARE(enabled(), QList<bool>({true, true, false}));
     }
 };
 

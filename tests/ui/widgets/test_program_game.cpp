@@ -138,6 +138,9 @@ private slots:
         bool driven = false;
         bool countdown = false;
         TProgramHooks hooks;
+        // One audio output named: the countdown plays on the real backend
+        // also on a machine without a sound card.
+        hooks.AudioOutputs = [] { return QStringList{QStringLiteral("test output")}; };
         hooks.OnMainFormCreated = [&](TMainForm *AForm) {
             window = AForm;
             TManagerProtoServer *server = ServeOnLoopback();
