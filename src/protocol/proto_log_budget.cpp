@@ -71,62 +71,79 @@ qint64 TProtoLogBudget::FreeSpace(const QString &AFolder) const
     return FQuery ? FQuery(AFolder) : SystemFreeSpace(AFolder);
 }
 
-void TProtoLogBudget::Scan(const QString &AFolder)
+void TProtoLogBudget::Scan()
 {
-    FFolders.insert(AFolder);
-    const QFileInfoList entries = QDir(AFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
-    for (const QFileInfo &fi : entries) {
-        if (!IsProtoLogName(fi.fileName()))
-            continue;
-        const QString path = fi.absoluteFilePath();
-        if (FOpen.contains(path))
-            continue;
-        FClosed.append({path, fi.size(), fi.lastModified().toMSecsSinceEpoch()});
-        FTotal += fi.size();
+    FClosed.clear();
+    FTotal = 0;
+    for (const QString &folder : std::as_const(FFolders)) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+        for (const QFileInfo &fi : entries) {
+            if (!IsProtoLogName(fi.fileName()))
+                continue;
+            // What the open logs hold on disk is what they were admitted.
+            FTotal += fi.size();
+            const QString path = fi.absoluteFilePath();
+            if (!FOpen.contains(path))
+                FClosed.append({path, fi.size(), fi.lastModified().toMSecsSinceEpoch()});
+        }
     }
     std::stable_sort(FClosed.begin(), FClosed.end(), [](const TFile &A, const TFile &B) {
         return A.Time != B.Time ? A.Time < B.Time : A.Path < B.Path;
     });
 }
 
-void TProtoLogBudget::Opened(const QString &AFileName, qint64 ASize)
+void TProtoLogBudget::Opened(const QString &AFileName, qint64 ASize, bool ANewFile)
 {
     const QFileInfo info(AFileName);
     const QString path = info.absoluteFilePath();
-    if (!FFolders.contains(info.absolutePath()))
-        Scan(info.absolutePath());
     // A log opened again (the general logs at every start) is counted
     // once, and may not go while it is open.
     int &count = FOpen[path];
     if (count++ > 0)
         return;
+    if (!FFolders.contains(info.absolutePath())) {
+        FFolders.insert(info.absolutePath());
+        Scan();
+        return;
+    }
+    // An older file is counted already: found at the last look, or
+    // written since.
     const auto it = std::find_if(FClosed.begin(), FClosed.end(), [&](const TFile &F) { return F.Path == path; });
     if (it != FClosed.end()) {
-        FTotal -= it->Size;
+        FTotal += ASize - it->Size;
         FClosed.erase(it);
+    } else if (ANewFile) {
+        FTotal += ASize;
     }
-    FTotal += ASize;
 }
 
-void TProtoLogBudget::Closed(const QString &AFileName, qint64 ASize)
+void TProtoLogBudget::Closed(const QString &AFileName)
 {
-    const QString path = QFileInfo(AFileName).absoluteFilePath();
-    const auto it = FOpen.find(path);
-    if (it == FOpen.end() || --it.value() > 0)
-        return;
-    FOpen.erase(it);
-    FClosed.append({path, ASize, QDateTime::currentMSecsSinceEpoch()});
+    const auto it = FOpen.find(QFileInfo(AFileName).absoluteFilePath());
+    if (it != FOpen.end() && --it.value() <= 0)
+        FOpen.erase(it);
 }
 
 bool TProtoLogBudget::DeleteOldest()
 {
+    // Logs closed since the last look are newer than those it found.
     if (FClosed.isEmpty())
-        return false;
-    const TFile oldest = FClosed.takeFirst();
-    // One removed meanwhile by someone else frees its space all the same.
-    QFile::remove(oldest.Path);
-    FTotal -= oldest.Size;
-    return true;
+        Scan();
+    while (!FClosed.isEmpty()) {
+        const TFile oldest = FClosed.takeFirst();
+        // Opened again since: it stays.
+        if (FOpen.contains(oldest.Path))
+            continue;
+        const QFileInfo info(oldest.Path);
+        if (!info.exists())
+            continue;
+        const qint64 size = info.size();
+        if (!QFile::remove(oldest.Path))
+            continue;
+        FTotal -= size;
+        return true;
+    }
+    return false;
 }
 
 bool TProtoLogBudget::AdmitSlow(qint64 ABytes, const QString &AFolder)

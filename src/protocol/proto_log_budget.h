@@ -15,8 +15,11 @@
 //
 // The loggers report what they write once per pass of the event loop
 // (TFileLogger::Flush), so the cost is an addition per log and pass; the
-// folder is scanned once, when its first log opens, and the free space is
-// looked at after every cFreeSpaceStep bytes written.
+// free space is looked at after every cFreeSpaceStep bytes written. The
+// folders are looked at when their first log opens and again only when
+// room is needed and the closed logs known from the last look are gone:
+// nothing is kept per closed log, so connections that come and go leave
+// no memory behind.
 // One object for the program, used on the GUI thread.
 
 #include <QElapsedTimer>
@@ -56,9 +59,10 @@ public:
     // By the file's name alone.
     static bool IsProtoLogName(const QString &AFileName);
 
-    // The loggers' side. Opened and Closed take the file's size then.
-    void Opened(const QString &AFileName, qint64 ASize);
-    void Closed(const QString &AFileName, qint64 ASize);
+    // The loggers' side: a log opened with ASize bytes in its file
+    // (ANewFile: the logger made it) and closed again.
+    void Opened(const QString &AFileName, qint64 ASize, bool ANewFile);
+    void Closed(const QString &AFileName);
     // ABytes more for a log in AFolder: true when they may be written, and
     // they are counted.
     bool Admit(qint64 ABytes, const QString &AFolder)
@@ -86,7 +90,8 @@ private:
         qint64 Time = 0;
     };
     bool AdmitSlow(qint64 ABytes, const QString &AFolder);
-    void Scan(const QString &AFolder);
+    // Every folder: the total anew and the closed logs, oldest first.
+    void Scan();
     bool DeleteOldest();
     qint64 FreeSpace(const QString &AFolder) const;
 
@@ -100,7 +105,8 @@ private:
     qint64 FAllowance = 0;
     bool FStopped = false;
     QSet<QString> FFolders;
-    // Closed logs, oldest first: the ones that may go.
+    // The logs that were closed at the last look, oldest first: the ones
+    // that may go.
     QList<TFile> FClosed;
     // Open logs by path, with the number of loggers on each.
     QHash<QString, int> FOpen;

@@ -155,7 +155,8 @@ std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName, qint6
     struct stat st{};
     if (::fstat(d.Fd, &st) == 0)
         d.Size = st.st_size;
-    if (d.Size == 0 && ::write(d.Fd, "\xEF\xBB\xBF", 3) == 3)
+    const bool newFile = d.Size == 0;
+    if (newFile && ::write(d.Fd, "\xEF\xBB\xBF", 3) == 3)
         d.Size = 3;
     // A file that reached the limit in an earlier run already ends with
     // the line that says so.
@@ -163,7 +164,7 @@ std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName, qint6
     if (TProtoLogBudget::IsProtoLogName(AFileName)) {
         d.Budgeted = true;
         d.Folder = info.absolutePath();
-        TProtoLogBudget::Instance().Opened(AFileName, d.Size);
+        TProtoLogBudget::Instance().Opened(AFileName, d.Size, newFile);
     }
     return logger;
 }
@@ -296,7 +297,7 @@ void TFileLogger::Close()
     }
     if (FData->Budgeted) {
         FData->Budgeted = false;
-        TProtoLogBudget::Instance().Closed(FData->FileName, FData->Size);
+        TProtoLogBudget::Instance().Closed(FData->FileName);
     }
 }
 

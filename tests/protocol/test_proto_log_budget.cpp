@@ -231,6 +231,12 @@ void TestProtoLogBudget::reopenedLogCountsOnceAndStays()
     QVERIFY(!QFile::exists(Logs(QStringLiteral("260101_100000_10_0_0_1_5000.log"))));
     QCOMPARE(QFileInfo(Logs(QStringLiteral("LogUDP.txt"))).size(), 1000 + 6 * cLineSize);
     QCOMPARE(TProtoLogBudget::Instance().TotalSize(), 1600);
+    // Logging switched off and on again.
+    general->Close();
+    general = TFileLogger::Create(Logs(QStringLiteral("LogUDP.txt")));
+    QCOMPARE(TProtoLogBudget::Instance().TotalSize(), 1600);
+    Write(general, 1);
+    QCOMPARE(TProtoLogBudget::Instance().TotalSize(), ProtocolLogsOnDisk());
 }
 
 // Beside a limit far away, the disk fills: the oldest protocol logs make
