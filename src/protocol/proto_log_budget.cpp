@@ -106,14 +106,17 @@ void TProtoLogBudget::Opened(const QString &AFileName, qint64 ASize, bool ANewFi
         Scan();
         return;
     }
-    // An older file is counted already: found at the last look, or
-    // written since.
+    // A file the logger made is new to the count (an empty one left in the
+    // list stays there: it is skipped while open). An older one is counted
+    // already: found at the last look, or written since.
+    if (ANewFile) {
+        FTotal += ASize;
+        return;
+    }
     const auto it = std::find_if(FClosed.begin(), FClosed.end(), [&](const TFile &F) { return F.Path == path; });
     if (it != FClosed.end()) {
         FTotal += ASize - it->Size;
         FClosed.erase(it);
-    } else if (ANewFile) {
-        FTotal += ASize;
     }
 }
 

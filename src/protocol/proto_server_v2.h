@@ -68,7 +68,7 @@ public:
         return false;
     }
     // The command a peer introduces itself with, when the protocol has one:
-    // a connection that has not sent it whole is closed after
+    // a connection that has not sent one that decodes is closed after
     // TProtoConnection::cMaxFramesBeforeHello other frames.
     virtual bool HelloCommand(uint32_t &ACmdId)
     {
@@ -253,13 +253,10 @@ public:
     static int64_t FrameSize(uint32_t ACmdId, const IMessage &AMsg = nullptr);
 
     // Frames a peer may send before its hello (those that are no hello or
-    // do not decode); the next one closes the connection. Every frame costs
-    // log lines, and a peer that has not introduced itself is served by no
-    // one.
+    // do not decode): the connection closes once the last of them has been
+    // handled. Every frame costs log lines, and a peer that has not
+    // introduced itself is served by no one.
     static constexpr int cMaxFramesBeforeHello = 32;
-    // True once the peer sent the descriptor's hello, or when the
-    // descriptor has none.
-    bool SaidHello() const { return !FHelloRequired; }
 
     int MaxRecvMessageSize() const { return FMaxRecvMessageSize; }
     void SetMaxRecvMessageSize(int AValue) { FMaxRecvMessageSize = AValue; }
