@@ -92,6 +92,15 @@ void TAppSettingManager::LoadSetting()
     for (int t = 0; t < AppTypeCount; ++t)
         if (text.compare(Latin(AppTypeNames[t]), Qt::CaseInsensitive) == 0)
             fAppType = static_cast<TAppType>(t);
+    const QString logs = QStringLiteral("ProtocolLogs");
+    fProtoLogsMaxTotalSizeMB =
+        fMemIniFile->ReadInteger(logs, QStringLiteral("MaxTotalSizeMB"), cDefaultProtoLogsMaxTotalSizeMB);
+    if (fProtoLogsMaxTotalSizeMB < 1)
+        fProtoLogsMaxTotalSizeMB = cDefaultProtoLogsMaxTotalSizeMB;
+    fProtoLogsMinFreeDiskSpaceMB =
+        fMemIniFile->ReadInteger(logs, QStringLiteral("MinFreeDiskSpaceMB"), cDefaultProtoLogsMinFreeDiskSpaceMB);
+    if (fProtoLogsMinFreeDiskSpaceMB < 0)
+        fProtoLogsMinFreeDiskSpaceMB = cDefaultProtoLogsMinFreeDiskSpaceMB;
 }
 
 bool TAppSettingManager::SaveSetting()
@@ -100,6 +109,14 @@ bool TAppSettingManager::SaveSetting()
     ini.BeginSection(QStringLiteral("Config_Server"));
     ini.WriteComment(QStringLiteral("\"%1\" or \"%2\"").arg(Latin(AppTypeNames[AptTulex]), Latin(AppTypeNames[AptNoTulex])));
     ini.WriteString(QStringLiteral("version_type"), Latin(AppTypeNames[fAppType]));
+    ini.EndSection();
+    ini.BeginSection(QStringLiteral("ProtocolLogs"));
+    ini.WriteComment(QStringLiteral("All protocol logs together, in MB; the oldest are deleted first (Default - %1)")
+                         .arg(cDefaultProtoLogsMaxTotalSizeMB));
+    ini.WriteInteger(QStringLiteral("MaxTotalSizeMB"), fProtoLogsMaxTotalSizeMB);
+    ini.WriteComment(QStringLiteral("Free disk space kept for the statistics and the fiscal log, in MB (Default - %1)")
+                         .arg(cDefaultProtoLogsMinFreeDiskSpaceMB));
+    ini.WriteInteger(QStringLiteral("MinFreeDiskSpaceMB"), fProtoLogsMinFreeDiskSpaceMB);
     ini.EndSection();
     return WriteFile(ini);
 }

@@ -61,8 +61,20 @@ public:
 
     TAppType AppType() const { return fAppType; }
 
+    // Section [ProtocolLogs]: the disk space of all protocol logs together
+    // (MaxTotalSizeMB; the oldest go first once it is reached) and the free
+    // disk space kept beside them for the statistics and the fiscal log
+    // (MinFreeDiskSpaceMB), both in MB of 1048576 bytes. A value that is not a number, or
+    // below 1 (below 0 for the free space), reads as the default.
+    static constexpr int cDefaultProtoLogsMaxTotalSizeMB = 8192;
+    static constexpr int cDefaultProtoLogsMinFreeDiskSpaceMB = 1024;
+    int ProtoLogsMaxTotalSizeMB() const { return fProtoLogsMaxTotalSizeMB; }
+    int ProtoLogsMinFreeDiskSpaceMB() const { return fProtoLogsMinFreeDiskSpaceMB; }
+
 private:
     TAppType fAppType = AptTulex;
+    int fProtoLogsMaxTotalSizeMB = cDefaultProtoLogsMaxTotalSizeMB;
+    int fProtoLogsMinFreeDiskSpaceMB = cDefaultProtoLogsMinFreeDiskSpaceMB;
 };
 
 // One "Sound" entry of the profile: the slot's position in the sound list

@@ -1,5 +1,7 @@
 #include "protocol/proto_server_v2.h"
 
+#include "protocol/proto_log_budget.h"
+
 #include "foundation/exception.h"
 #include "foundation/log_files.h"
 #include "foundation/utils.h"
@@ -89,6 +91,9 @@ struct TFileLogger::TData
     qint64 MaxSize = TFileLogger::cMaxFileSize;
     bool Full = false;
     bool Queued = false;
+    // A protocol log by its name, counted by TProtoLogBudget until closed.
+    bool Budgeted = false;
+    QString Folder;
 };
 
 namespace {
@@ -150,11 +155,17 @@ std::shared_ptr<TFileLogger> TFileLogger::Create(const QString &AFileName, qint6
     struct stat st{};
     if (::fstat(d.Fd, &st) == 0)
         d.Size = st.st_size;
-    if (d.Size == 0 && ::write(d.Fd, "\xEF\xBB\xBF", 3) == 3)
+    const bool newFile = d.Size == 0;
+    if (newFile && ::write(d.Fd, "\xEF\xBB\xBF", 3) == 3)
         d.Size = 3;
     // A file that reached the limit in an earlier run already ends with
     // the line that says so.
     d.Full = d.Size >= d.MaxSize;
+    if (TProtoLogBudget::IsProtoLogName(AFileName)) {
+        d.Budgeted = true;
+        d.Folder = info.absolutePath();
+        TProtoLogBudget::Instance().Opened(AFileName, d.Size, newFile);
+    }
     return logger;
 }
 
@@ -233,8 +244,13 @@ void TFileLogger::Flush()
         d.Pending.clear();
         return;
     }
-    const char *data = d.Pending.constData();
     const qsizetype total = d.Pending.size();
+    // The lines of a pass the protocol logs have no room for are dropped.
+    if (d.Budgeted && !TProtoLogBudget::Instance().Admit(total, d.Folder)) {
+        d.Pending.resize(0);
+        return;
+    }
+    const char *data = d.Pending.constData();
     qsizetype done = 0;
     int error = 0;
     while (done < total) {
@@ -257,6 +273,8 @@ void TFileLogger::Flush()
     // even that fail, the log is closed below and nothing follows the cut).
     if (done > 0 && ::ftruncate(d.Fd, d.Size) != 0)
         error = errno;
+    if (d.Budgeted)
+        TProtoLogBudget::Instance().Refund(total);
     GetLogFile()->WriteError(QStringLiteral("Protocol log \"%1\" cannot be written: %2. The log is closed.")
                                  .arg(d.FileName, QString::fromLocal8Bit(std::strerror(error))));
     ::close(d.Fd);
@@ -276,6 +294,10 @@ void TFileLogger::Close()
     if (FData->Fd >= 0) {
         ::close(FData->Fd);
         FData->Fd = -1;
+    }
+    if (FData->Budgeted) {
+        FData->Budgeted = false;
+        TProtoLogBudget::Instance().Closed(FData->FileName);
     }
 }
 
@@ -360,6 +382,27 @@ IBaseApi TProtoConnection::GetApi()
 void TProtoConnection::SetApi(std::unique_ptr<TBaseApi> AApi)
 {
     FApi = std::move(AApi);
+}
+
+void TProtoConnection::SetProtoDescriptor(std::shared_ptr<IProtoDescriptor> AValue)
+{
+    FDescriptor = std::move(AValue);
+    FHelloRequired = FDescriptor && FDescriptor->HelloCommand(FHelloCmd);
+}
+
+bool TProtoConnection::CountFrameBeforeHello()
+{
+    if (FClosed)
+        return true;
+    if (++FFramesBeforeHello < cMaxFramesBeforeHello)
+        return false;
+    if (FLogger) {
+        TLogLine line(*FLogger);
+        line << "ERROR: no hello among the first " << cMaxFramesBeforeHello
+             << " received messages. Connection closed.";
+    }
+    Close();
+    return true;
 }
 
 QString TProtoConnection::RecvCommandName(uint32_t ACmdId) const
@@ -515,10 +558,15 @@ void TProtoConnection::ProcessRecvBuffer()
                         .arg(RecvCommandName(cmd))
                         .arg(size));
                 pos += frameLen;
+                if (FHelloRequired && CountFrameBeforeHello())
+                    break;
                 continue;
             }
         }
         pos += frameLen;
+        // A hello that decoded introduces the peer for good.
+        const bool beforeHello = FHelloRequired && cmd != FHelloCmd;
+        FHelloRequired = beforeHello;
         if (FLogger) {
             TLogLine line(*FLogger);
             line << "receive message cmd = ";
@@ -541,6 +589,8 @@ void TProtoConnection::ProcessRecvBuffer()
                         .arg(RecvCommandName(cmd), QStringLiteral("unknown"), QString()));
             }
         }
+        if (beforeHello && CountFrameBeforeHello())
+            break;
     }
     if (pos > 0) {
         std::memmove(FRecvBuffer.data(), FRecvBuffer.data() + pos, size_t(FRecvDataLen - pos));

@@ -67,6 +67,14 @@ public:
         AName = nullptr;
         return false;
     }
+    // The command a peer introduces itself with, when the protocol has one:
+    // a connection that has not sent one that decodes is closed after
+    // TProtoConnection::cMaxFramesBeforeHello other frames.
+    virtual bool HelloCommand(uint32_t &ACmdId)
+    {
+        Q_UNUSED(ACmdId);
+        return false;
+    }
 };
 
 class ILogger
@@ -224,7 +232,7 @@ public:
     std::shared_ptr<IDispatcher> GetDispatcher() const { return FDispatcher; }
     void SetDispatcher(std::shared_ptr<IDispatcher> AValue) { FDispatcher = std::move(AValue); }
     std::shared_ptr<IProtoDescriptor> GetProtoDescriptor() const { return FDescriptor; }
-    void SetProtoDescriptor(std::shared_ptr<IProtoDescriptor> AValue) { FDescriptor = std::move(AValue); }
+    void SetProtoDescriptor(std::shared_ptr<IProtoDescriptor> AValue);
     std::shared_ptr<ILogger> GetLogger() const { return FLogger; }
     void SetLogger(std::shared_ptr<ILogger> AValue) { FLogger = std::move(AValue); }
 
@@ -243,6 +251,12 @@ public:
     // Bytes of the frame SendCmd would make: both header varints and the
     // payload.
     static int64_t FrameSize(uint32_t ACmdId, const IMessage &AMsg = nullptr);
+
+    // Frames a peer may send before its hello (those that are no hello or
+    // do not decode): the connection closes once the last of them has been
+    // handled. Every frame costs log lines, and a peer that has not
+    // introduced itself is served by no one.
+    static constexpr int cMaxFramesBeforeHello = 32;
 
     int MaxRecvMessageSize() const { return FMaxRecvMessageSize; }
     void SetMaxRecvMessageSize(int AValue) { FMaxRecvMessageSize = AValue; }
@@ -292,8 +306,13 @@ protected:
 
 private:
     void SendFailed(const QString &AText);
+    // Counts a frame that is no hello; true when it closed the connection.
+    bool CountFrameBeforeHello();
     bool FClosed = false;
     bool FParsing = false;
+    bool FHelloRequired = false;
+    uint32_t FHelloCmd = 0;
+    int FFramesBeforeHello = 0;
 };
 
 // A set of connections. Sending to the group tries every member: one

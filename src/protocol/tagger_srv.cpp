@@ -206,6 +206,12 @@ bool TTaggerProtoDescriptor::CommandLogName(bool ARecv, uint32_t ACmdId, const c
     return true;
 }
 
+bool TTaggerProtoDescriptor::HelloCommand(uint32_t &ACmdId)
+{
+    ACmdId = 1;
+    return true;
+}
+
 bool TTaggerBroadcastGroup::Add(const ITaggerApi &AClient)
 {
     const IProtoConnection conn = ConnectionOf(AClient);

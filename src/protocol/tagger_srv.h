@@ -129,6 +129,8 @@ public:
     QString GetRecvCommandName(uint32_t ACmdId) override;
     QString GetSendCommandName(uint32_t ACmdId) override;
     bool CommandLogName(bool ARecv, uint32_t ACmdId, const char *&AName) override;
+    // Receive command 1, HelloFromDev.
+    bool HelloCommand(uint32_t &ACmdId) override;
 };
 
 // A group of device connections with the same send operations. Each send

@@ -59,6 +59,12 @@ IMessage TTvoutProtoDescriptor::CreateRecvMessage(uint32_t ACmdId)
     return ACmdId == cTvOutHelloCmd ? IMessage(NewTvOutHelloMessage()) : nullptr;
 }
 
+bool TTvoutProtoDescriptor::HelloCommand(uint32_t &ACmdId)
+{
+    ACmdId = cTvOutHelloCmd;
+    return true;
+}
+
 QString TTvoutProtoDescriptor::GetRecvCommandName(uint32_t ACmdId)
 {
     if (ACmdId == cTvOutPingCmd)

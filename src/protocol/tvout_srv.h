@@ -86,6 +86,7 @@ public:
     IMessage CreateRecvMessage(uint32_t ACmdId) override;
     QString GetRecvCommandName(uint32_t ACmdId) override;
     QString GetSendCommandName(uint32_t ACmdId) override;
+    bool HelloCommand(uint32_t &ACmdId) override;
 };
 
 // All registered clients. A send tries every member; one that fails (its

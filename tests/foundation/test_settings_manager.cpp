@@ -19,6 +19,13 @@ using tlx::testing::WriteBytes;
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+const QByteArray kProtoLogsDefaults(
+    "[ProtocolLogs]\r\n"
+    "// All protocol logs together, in MB; the oldest are deleted first (Default - 8192)\r\n"
+    "MaxTotalSizeMB=8192\r\n"
+    "// Free disk space kept for the statistics and the fiscal log, in MB (Default - 1024)\r\n"
+    "MinFreeDiskSpaceMB=1024\r\n"
+    "\r\n");
 
 QString LogText()
 {
@@ -125,7 +132,35 @@ private slots:
         QCOMPARE(app->IniFileName(), Home("config.ini"));
         QVERIFY(app->SaveSetting());
         QCOMPARE(ReadAll(Home("config.ini")),
-                 kBom + "[Config_Server]\r\n// \"Tulex\" or \"NoTulex\"\r\nversion_type=" + written + "\r\n\r\n");
+                 kBom + "[Config_Server]\r\n// \"Tulex\" or \"NoTulex\"\r\nversion_type=" + written + "\r\n\r\n"
+                     + kProtoLogsDefaults);
+    }
+
+    void protoLogLimits_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<int>("maxTotal");
+        QTest::addColumn<int>("minFree");
+        QTest::newRow("none: the defaults") << QByteArray() << 8192 << 1024;
+        QTest::newRow("given") << QByteArray("MaxTotalSizeMB=2048\r\nMinFreeDiskSpaceMB=300\r\n") << 2048 << 300;
+        QTest::newRow("no floor") << QByteArray("MinFreeDiskSpaceMB=0\r\n") << 8192 << 0;
+        QTest::newRow("no room, a negative floor") << QByteArray("MaxTotalSizeMB=0\r\nMinFreeDiskSpaceMB=-1\r\n")
+                                                   << 8192 << 1024;
+        QTest::newRow("not numbers") << QByteArray("MaxTotalSizeMB=lots\r\nMinFreeDiskSpaceMB=1G\r\n") << 8192 << 1024;
+    }
+    void protoLogLimits()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(int, maxTotal);
+        QFETCH(int, minFree);
+        WriteBytes(Home("config.ini"), "[Config_Server]\r\nversion_type=Tulex\r\n\r\n[ProtocolLogs]\r\n" + section);
+        TAppSettingManager *app = GetAppSettingManager();
+        QCOMPARE(app->ProtoLogsMaxTotalSizeMB(), maxTotal);
+        QCOMPARE(app->ProtoLogsMinFreeDiskSpaceMB(), minFree);
+        QVERIFY(app->SaveSetting());
+        const QByteArray saved = ReadAll(Home("config.ini"));
+        QVERIFY2(saved.contains("MaxTotalSizeMB=" + QByteArray::number(maxTotal) + "\r\n"), saved.constData());
+        QVERIFY2(saved.contains("MinFreeDiskSpaceMB=" + QByteArray::number(minFree) + "\r\n"), saved.constData());
     }
 
     void missingFileGivesDefaultsAndAWarning()

@@ -3,6 +3,8 @@
 
 #include "protocol/brimwel_server_proto.h"
 #include "protocol/proto_server_v2.h"
+#include "protocol/tagger_srv.h"
+#include "protocol/tvout_srv.h"
 
 #include "foundation/exception.h"
 #include "foundation/log_files.h"
@@ -87,6 +89,27 @@ struct TTestDescriptor : IProtoDescriptor
     }
 };
 
+// The same, for a protocol whose peers introduce themselves with command 1.
+struct TGreetedDescriptor : TTestDescriptor
+{
+    bool HelloCommand(uint32_t &ACmdId) override
+    {
+        ACmdId = 1;
+        return true;
+    }
+};
+
+QByteArray Repeated(const QByteArray &AFrame, int ACount)
+{
+    QByteArray out;
+    for (int i = 0; i < ACount; ++i)
+        out += AFrame;
+    return out;
+}
+
+const QString cNoHelloLine =
+    QStringLiteral("ERROR: no hello among the first 32 received messages. Connection closed.");
+
 // A transport in memory: Flush takes everything, or nothing when Refuse.
 class TMemConnection : public TProtoConnection
 {
@@ -150,6 +173,8 @@ private slots:
     void receiveFrames();
     void dispatcherExceptionIsLogged();
     void receiveLogLines();
+    void peerWithoutHello_data();
+    void peerWithoutHello();
 
     void sendFrame();
     void sendTooLong();
@@ -174,6 +199,8 @@ private slots:
     void tcpCloseReportedAtOnce();
     void tcpUnsentDataIsBounded();
     void tcpAcceptResumesAfterHandlesRunOut();
+    void tcpPeerWithoutHelloIsClosed_data();
+    void tcpPeerWithoutHelloIsClosed();
 
 private:
     QTemporaryDir FHome;
@@ -264,6 +291,47 @@ void TestProtoServerV2::receiveLogLines()
         "messages.",
     };
     QCOMPARE(f.Log->Lines, expected);
+}
+
+// Frames that are no hello, or a hello that does not decode, cost a peer
+// that has not introduced itself its connection after a few dozen.
+void TestProtoServerV2::peerWithoutHello_data()
+{
+    QTest::addColumn<bool>("greeted");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("dispatched");
+    QTest::addColumn<bool>("closed");
+
+    const QByteArray ping = Frame(7, {});
+    const QByteArray hello = Frame(1, Hex("0805"));
+    QTest::newRow("31 others: still open") << true << Repeated(ping, 31) << 31 << false;
+    QTest::newRow("the 32nd closes") << true << Repeated(ping, 32) << 32 << true;
+    QTest::newRow("nothing read after the close") << true << Repeated(ping, 40) << 32 << true;
+    QTest::newRow("hellos that do not decode count") << true << Repeated(Frame(1, Hex("0880")), 32) << 0 << true;
+    QTest::newRow("unknown commands count") << true << Repeated(Frame(77, Hex("01")), 32) << 32 << true;
+    QTest::newRow("hello first, then any number") << true << hello + Repeated(ping, 100) << 101 << false;
+    QTest::newRow("hello after 31 others") << true << Repeated(ping, 31) + hello + Repeated(ping, 100) << 132
+                                           << false;
+    QTest::newRow("protocol without a hello") << false << Repeated(ping, 100) << 100 << false;
+}
+
+void TestProtoServerV2::peerWithoutHello()
+{
+    QFETCH(bool, greeted);
+    QFETCH(QByteArray, stream);
+    QFETCH(int, dispatched);
+    QFETCH(bool, closed);
+    TMemFixture f;
+    if (greeted)
+        f.Conn->SetProtoDescriptor(std::make_shared<TGreetedDescriptor>());
+    // As a socket hands them over: in pieces that cut frames.
+    for (qsizetype at = 0; at < stream.size(); at += 7)
+        f.Receive(stream.mid(at, 7));
+    QCOMPARE(f.Disp->Calls.size(), dispatched);
+    QCOMPARE(f.Conn->IsClosed(), closed);
+    QCOMPARE(f.Log->Lines.count(cNoHelloLine), closed ? 1 : 0);
+    if (closed)
+        QCOMPARE(f.Log->Lines.last(), cNoHelloLine);
 }
 
 void TestProtoServerV2::sendFrame()
@@ -773,5 +841,50 @@ void TestProtoServerV2::fileLoggerWritesWholeLinesOnly()
     log.reset();
     QCOMPARE(WithoutStamps(ReadFile(name).mid(3)), QStringLiteral("T kept\r\n"));
 }
+// A stranger streaming tiny frames once made its log grow by some 56 bytes
+// per byte it sent, for as long as it liked.
+void TestProtoServerV2::tcpPeerWithoutHelloIsClosed_data()
+{
+    QTest::addColumn<bool>("tvout");
+    QTest::addColumn<QByteArray>("hello");
+    QTest::newRow("device service") << false << QByteArray();
+    QTest::newRow("TV output") << true << QByteArray();
+    QTest::newRow("device that said hello") << false << Frame(1, Hex("0805"));
+    QTest::newRow("TV output that said hello") << true << Frame(cTvOutHelloCmd, Hex("0805"));
+}
+
+void TestProtoServerV2::tcpPeerWithoutHelloIsClosed()
+{
+    QFETCH(bool, tvout);
+    QFETCH(QByteArray, hello);
+    std::shared_ptr<IProtoDescriptor> descriptor;
+    if (tvout)
+        descriptor = std::make_shared<TTvoutProtoDescriptor>();
+    else
+        descriptor = std::make_shared<TTaggerProtoDescriptor>();
+    const QByteArray junk = Frame(tvout ? cTvOutPingCmd : 7, {});
+    const QString dir = FHome.path() + QStringLiteral("/nohello_") + QString::fromLatin1(QTest::currentDataTag());
+    TTcpFixture t(dir);
+    t.Listener.SetDescriptor(descriptor);
+    QVERIFY(t.Connect());
+    QTRY_COMPARE(t.Accepted.size(), 1);
+    const IProtoConnection conn = t.Accepted[0];
+    t.Send(hello + Repeated(junk, 5000));
+    if (hello.isEmpty()) {
+        QTRY_VERIFY(conn->IsClosed());
+        QTRY_COMPARE(t.Client.state(), QAbstractSocket::UnconnectedState);
+    } else {
+        QTRY_COMPARE(t.Disp->Calls.size(), 5001);
+        QVERIFY(!conn->IsClosed());
+    }
+    QCoreApplication::processEvents();
+    const QStringList logs = QDir(dir).entryList({QStringLiteral("*.log")});
+    QCOMPARE(logs.size(), 1);
+    const QByteArray log = ReadFile(dir + QLatin1Char('/') + logs[0]);
+    QCOMPARE(log.count(cNoHelloLine.toUtf8()), hello.isEmpty() ? 1 : 0);
+    if (hello.isEmpty())
+        QVERIFY2(log.size() < 8192, QByteArray::number(log.size()));
+}
+
 QTEST_GUILESS_MAIN(TestProtoServerV2)
 #include "test_proto_server_v2.moc"

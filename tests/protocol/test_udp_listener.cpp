@@ -2,6 +2,7 @@
 // failures, discovery, a stream from the opening to the RST, the general
 // log, oversized datagrams.
 
+#include "protocol/tagger_srv.h"
 #include "protocol/udp_listener.h"
 
 #include <QNetworkDatagram>
@@ -111,6 +112,7 @@ private slots:
     void oversizedDatagramIsAReceiveError();
     void unknownSenderGetsRstAndGeneralLogLine();
     void manyDevicesAtOnceAllAnswered();
+    void streamWithoutHelloIsClosed();
 };
 
 void TestUdpListener::startBindsChosenPorts()
@@ -316,6 +318,43 @@ void TestUdpListener::manyDevicesAtOnceAllAnswered()
         QCOMPARE(h.Ack, quint16(7));
     }
     QTRY_COMPARE_WITH_TIMEOUT(recorder->Commands.size(), n, 20000);
+}
+
+// A stream of tiny frames without a hello: its log once grew by some 56
+// bytes per byte received, for as long as the stranger went on.
+void TestUdpListener::streamWithoutHelloIsClosed()
+{
+    QTemporaryDir dir;
+    auto recorder = std::make_shared<TRecorder>();
+    TUDPListener listener(TRudpTime{}, [] { return quint16(1); });
+    listener.SetAddress(Local);
+    listener.SetDataPort(0);
+    listener.SetDiscoveryPort(0);
+    listener.SetDispatcher(recorder);
+    listener.SetDescriptor(std::make_shared<TTaggerProtoDescriptor>());
+    listener.SetLogPath(dir.path() + "/");
+    listener.SetLogEnabled(true);
+    listener.Start();
+
+    TDevice device(listener.DataPort());
+    device.Send(Dg(5, 0, rudp::FlagSyn));
+    QCOMPARE(device.Receive().toHex().toUpper(), QByteArray("0100050003"));
+    // Ping frames (command 7, no body), 250 to a datagram.
+    const QByteArray pings = QByteArray::fromHex("0700").repeated(250);
+    quint16 seq = 5;
+    for (int i = 0; i < 20; ++i) {
+        device.Send(Dg(seq, 1, rudp::FlagData, pings));
+        seq = quint16(seq + pings.size());
+    }
+    QTRY_COMPARE(recorder->Closes, 1);
+    QCOMPARE(listener.ConnectionCount(), 0);
+    QCOMPARE(recorder->Commands.size(), 32);
+
+    const QStringList logs = QDir(dir.path()).entryList({QStringLiteral("*.log")});
+    QCOMPARE(logs.size(), 1);
+    const QString log = ReadLog(dir.filePath(logs[0]));
+    QCOMPARE(log.count(QStringLiteral("ERROR: no hello among the first 32 received messages. Connection closed.\r\n")), 1);
+    QVERIFY(log.endsWith(QStringLiteral("close connection\r\n")));
 }
 
 QTEST_GUILESS_MAIN(TestUdpListener)

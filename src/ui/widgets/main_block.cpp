@@ -19,6 +19,7 @@
 #include "foundation/widgets/sound_tree_control.h"
 #include "game/string_grid_scena.h"
 #include "protocol/manager_proto_server.h"
+#include "protocol/proto_log_budget.h"
 #include "ui/widgets/device_edit_frame.h"
 #include "ui/widgets/frm_complect_edit.h"
 #include "reports/report_general_statistic.h"
@@ -53,6 +54,16 @@ struct WaitCursor
     bool FActive = true;
 };
 
+// Before the device service opens its first protocol log.
+void ApplyProtoLogLimits()
+{
+    constexpr qint64 mb = 1024 * 1024;
+    static_assert(TAppSettingManager::cDefaultProtoLogsMaxTotalSizeMB * mb == TProtoLogBudget::cDefaultMaxTotalSize);
+    static_assert(TAppSettingManager::cDefaultProtoLogsMinFreeDiskSpaceMB * mb == TProtoLogBudget::cDefaultMinFreeSpace);
+    const TAppSettingManager *app = GetAppSettingManager();
+    TProtoLogBudget::Instance().SetLimits(app->ProtoLogsMaxTotalSizeMB() * mb, app->ProtoLogsMinFreeDiskSpaceMB() * mb);
+}
+
 } // namespace
 
 QString InstanceLockFileName()
@@ -78,6 +89,7 @@ int RunMainBlock(const TProgramHooks &AHooks)
 
     GetManagerLanguage()->SetActiveLang(GetProfileSettingManager()->fLanguage);
     SetPlatformLanguage(GetManagerLanguage()->LangID());
+    ApplyProtoLogLimits();
 
     TTLXAccessManager *access = GetAccessManager();
     if (access->PasswordFileState() == TPasswordFileState::Damaged) {

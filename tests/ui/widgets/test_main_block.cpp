@@ -9,6 +9,7 @@
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/modal_answer.h"
 #include "foundation/widgets/sprite_btn.h"
+#include "protocol/proto_log_budget.h"
 #include "support_shell.h"
 #include "ui/widgets/main_block.h"
 #include "ui/widgets/main_form.h"
@@ -157,6 +158,21 @@ private slots:
         // The lock is free again for the next start.
         QLockFile next(InstanceLockFileName());
         QVERIFY(next.tryLock(0));
+    }
+
+    void protocolLogLimitsComeFromTheSettings()
+    {
+        QFile f(dir() + QStringLiteral("config.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Config_Server]\r\nversion_type=Tulex\r\n\r\n[ProtocolLogs]\r\nMaxTotalSizeMB=2048\r\n"
+                "MinFreeDiskSpaceMB=300\r\n");
+        f.close();
+        closeMainWindowWhenShown();
+        runAndLog();
+        TProtoLogBudget &budget = TProtoLogBudget::Instance();
+        QCOMPARE(budget.MaxTotalSize(), qint64(2048) * 1024 * 1024);
+        QCOMPARE(budget.MinFreeSpace(), qint64(300) * 1024 * 1024);
+        budget.Reset();
     }
 
     // Hand-edited window settings once kept the program from ever showing
