@@ -48,15 +48,15 @@ private slots:
     void tableHoldsEveryTextOnce()
     {
         const auto table = TCustomLang::TextTable();
-        QCOMPARE(table.size(), size_t(678));
+        QCOMPARE(table.size(), size_t(695));
         QSet<QString> sections, fields;
         QSet<const void *> members;
         for (const auto &e : table) {
             sections.insert(QLatin1String(e.Section));
             fields.insert(QLatin1String(e.FieldName));
         }
-        QCOMPARE(sections.size(), 41);
-        QCOMPARE(fields.size(), 678);
+        QCOMPARE(sections.size(), 42);
+        QCOMPARE(fields.size(), 695);
         // The three keys of "Statistic" that fill two fields each.
         int shared = 0;
         for (const auto &a : table)

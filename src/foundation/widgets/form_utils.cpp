@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QWidget>
 
 namespace tlx {
 
@@ -33,6 +34,16 @@ void SetChildText(QObject *AParent, const char *AName, const QString &AText)
         label->setText(AText);
     else if (auto *button = AParent->findChild<QAbstractButton *>(name))
         button->setText(AText);
+}
+
+void SetAccessibleTexts(QWidget *AControl, const QString &AName, const QString &ADescription)
+{
+    if (!AControl)
+        return;
+    if (AControl->accessibleName() != AName)
+        AControl->setAccessibleName(AName);
+    if (AControl->accessibleDescription() != ADescription)
+        AControl->setAccessibleDescription(ADescription);
 }
 
 } // namespace tlx

@@ -1,6 +1,8 @@
 #include "game/widgets/frm_tager_panels.h"
 
 #include "foundation/settings_manager.h"
+#include "foundation/translate_language.h"
+#include "foundation/widgets/form_utils.h"
 #include "game/widgets/game_pictures.h"
 
 #include <QAbstractScrollArea>
@@ -89,6 +91,40 @@ void ShowPicture(QLabel *ALabel, const QString &AName)
     ALabel->setProperty("picture", AName);
     ALabel->setProperty("pictureSize", ALabel->size());
     ALabel->setPixmap(GamePicture(AName, ALabel->size()));
+}
+
+QString StateText(const TCustomLang &ALang, TAdaptorState AState)
+{
+    switch (AState) {
+    case AsOnline:
+        return ALang.TagerPanel_StateOnline;
+    case AsInGame:
+        return ALang.TagerPanel_StateInGame;
+    case AsNoGame:
+        return ALang.TagerPanel_StateNoGame;
+    case AsInPause:
+        return ALang.TagerPanel_StateInPause;
+    case AsService:
+        return ALang.TagerPanel_StateService;
+    default:
+        return ALang.TagerPanel_StateOffline;
+    }
+}
+
+QString TeamText(const TCustomLang &ALang, TTLXCommandType ACommandType)
+{
+    switch (ACommandType) {
+    case CtRed:
+        return ALang.Config_F2krsn;
+    case CtBlue:
+        return ALang.Config_F2sine;
+    case CtYellow:
+        return ALang.Config_F2glti;
+    case CtGreen:
+        return ALang.Config_F2zln;
+    default:
+        return ALang.TagerPanel_NoTeam;
+    }
 }
 
 QLabel *NewPicture(QWidget *AParent, const QString &AName, const QRect &AGeometry)
@@ -203,10 +239,23 @@ void TfrmTagerPanel::FormCreate(const TTagerPanelHandlers &AHandlers)
     Label_AKB_tag->setText(QStringLiteral("0%"));
     Label_AKB_band->setText(QStringLiteral("0%"));
 
+    TranslateLang();
+
     if (AHandlers.PopupMenu)
         AssignPopupMenus(FpnlTager, AHandlers.PopupMenu);
     if (AHandlers.OnMouseDown)
         AssignMouseDownHandlers(FpnlTager, AHandlers.OnMouseDown);
+}
+
+void TfrmTagerPanel::TranslateLang()
+{
+    const TCustomLang &lang = *GetManagerLanguage()->ActiveLang();
+    SetAccessibleTexts(fImage_connect, lang.TagerPanel_State, StateText(lang, fTagerState));
+    SetAccessibleTexts(imgFon, lang.TagerPanel_Team, TeamText(lang, fCommandType));
+    // The bar's value is its accessible value.
+    SetAccessibleTexts(ProgressBar1, lang.TagerPanel_BatteryTager, QString());
+    SetAccessibleTexts(Label_AKB_tag, lang.TagerPanel_BatteryTager, Label_AKB_tag->text());
+    SetAccessibleTexts(Label_AKB_band, lang.TagerPanel_BatteryBand, Label_AKB_band->text());
 }
 
 void TfrmTagerPanel::SetTagerState(TAdaptorState AValue)
@@ -225,12 +274,15 @@ void TfrmTagerPanel::SetTagerState(TAdaptorState AValue)
     } else if (AValue == AsOnline || AValue == AsNoGame) {
         SetCaptureFlagPlayer(4);
     }
+    TranslateLang();
 }
 
 void TfrmTagerPanel::SetCommandType(TTLXCommandType AValue)
 {
     fCommandType = AValue;
     ShowPicture(imgFon, TagerTeamPictureName(AValue));
+    if (fImage_connect)
+        TranslateLang();
 }
 
 void TfrmTagerPanel::SetCaptureFlagPlayer(int ATeamColor)
@@ -261,6 +313,7 @@ void TfrmTagerPanel::SetBatteryLabel(QLabel *ALabel, int AValue)
                                       : QStringLiteral("color: red; background: transparent;");
     if (ALabel->styleSheet() != style)
         ALabel->setStyleSheet(style);
+    SetAccessibleTexts(ALabel, ALabel->accessibleName(), ALabel->text());
 }
 
 void TfrmTagerPanel::SetNoTulex_Battery_Tager_Value(int AValue) { SetBatteryLabel(Label_AKB_tag, AValue); }
@@ -354,6 +407,13 @@ void TTLXTagerPanels::AlignPlayersOnTimer()
 }
 
 bool TTLXTagerPanels::AlignPending() const { return fAlignPlayersTimer->isActive(); }
+
+void TTLXTagerPanels::TranslateLang()
+{
+    for (TfrmTagerPanel *panel : fPlayerPanelList)
+        if (panel)
+            panel->TranslateLang();
+}
 
 void TTLXTagerPanels::AlignPlayersTimerTimer()
 {

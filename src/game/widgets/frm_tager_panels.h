@@ -97,6 +97,10 @@ public:
     void SetNoTulex_Battery_Band_Value(int AValue);
     bool HasVisiblePanel() const { return fTagerState != AsOffline; }
     void ImegeTagerChiting(bool AOn) override;
+    // Names the state and team pictures and the battery controls for screen
+    // readers in the active language, described by what they show; a state,
+    // team or battery change updates the descriptions.
+    void TranslateLang();
 
     // The page the grid last put the panel on (from 1).
     int Page() const { return FPage; }
@@ -167,6 +171,8 @@ public:
     // One tick of the re-layout timer (the timer calls it; tests may too).
     void AlignPlayersTimerTimer();
     bool AlignPending() const;
+    // Every kit panel's accessible names in the active language.
+    void TranslateLang();
 
     int PageCount() const { return iCountPlayerPanelLast; }
     int PanelsPerPage() const { return iAllPlayerOnePanelLast; }

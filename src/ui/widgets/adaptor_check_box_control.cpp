@@ -4,9 +4,11 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QSvgRenderer>
 
 // Outside the namespace: the resource initialiser of a static library must
@@ -68,8 +70,9 @@ public:
     TAdaptorCheckBoxControl *box() const { return static_cast<TAdaptorCheckBoxControl *>(widget()); }
     QString text(QAccessible::Text AText) const override
     {
+        // A box without a caption stands beside its label: the owner names it.
         if (AText == QAccessible::Name)
-            return box()->Caption();
+            return box()->Caption().isEmpty() ? box()->accessibleName() : box()->Caption();
         return QAccessibleWidget::text(AText);
     }
     QAccessible::State state() const override
@@ -82,8 +85,8 @@ public:
     QStringList actionNames() const override { return {toggleAction()}; }
     void doAction(const QString &AName) override
     {
-        if (AName == toggleAction() && box()->isEnabled())
-            box()->SetChecked(!box()->Checked());
+        if (AName == toggleAction())
+            box()->Click();
     }
 };
 
@@ -107,6 +110,8 @@ TAdaptorCheckBoxControl::TAdaptorCheckBoxControl(QWidget *AOwner)
     Q_UNUSED(factoryInstalled);
 
     resize(75, 50);
+    // Space toggles it as a click does.
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(51, 49, 50));
@@ -143,9 +148,11 @@ void TAdaptorCheckBoxControl::LoadBitmaps()
     fBitmap_Disable = ResourcePicture(QStringLiteral("image_disable"));
 }
 
+bool TAdaptorCheckBoxControl::OwnEnabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
+
 void TAdaptorCheckBoxControl::SetChecked(bool AValue)
 {
-    if (!isEnabled())
+    if (!OwnEnabled())
         return;
     fChecked = AValue;
     UpdateView(true);
@@ -170,9 +177,41 @@ void TAdaptorCheckBoxControl::changeEvent(QEvent *AEvent)
     QWidget::changeEvent(AEvent);
     if (AEvent->type() != QEvent::EnabledChange)
         return;
-    if (!isEnabled())
+    // Only the box's own Enabled clears the check: a window that disables
+    // itself (while a report is prepared) greys the box and leaves its state.
+    if (!OwnEnabled())
         fChecked = false;
     UpdateView(false);
+}
+
+void TAdaptorCheckBoxControl::Click()
+{
+    if (!isEnabled())
+        return;
+    fChecked = !fChecked;
+    UpdateView(true);
+    if (OnClick)
+        OnClick(this);
+}
+
+void TAdaptorCheckBoxControl::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (AEvent->key() == Qt::Key_Space && !AEvent->isAutoRepeat()) {
+        Click();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TAdaptorCheckBoxControl::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void TAdaptorCheckBoxControl::UpdateView(bool ANotify)

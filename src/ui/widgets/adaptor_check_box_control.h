@@ -2,8 +2,11 @@
 // The program's image check box: a picture that shows checked (a green
 // dot), unchecked (a red dot) or disabled (a grey disc) with a caption
 // beside it; the control sizes itself to the two. A press of any mouse
-// button on the picture or the caption toggles it; a disabled control is
-// never checked. Accessible as a check box with its caption as name.
+// button on the picture or the caption toggles it; a control disabled
+// itself is never checked (inside a disabled parent it only looks
+// disabled). Space and the accessible toggle action work as a left click.
+// Accessible as a check box with its caption as name (without a caption,
+// the accessible name its owner gives it).
 // GUI thread only.
 
 #include "foundation/widgets/control_events.h"
@@ -29,8 +32,11 @@ public:
     explicit TAdaptorCheckBoxControl(QWidget *AOwner = nullptr);
     ~TAdaptorCheckBoxControl() override;
 
-    bool Checked() const { return fChecked; }
-    // Ignored while disabled; otherwise stored and OnChanged fires, even for
+    // False while the box itself is disabled. (Disabled inside a window
+    // that is disabled already, Qt tells the box nothing: its check is
+    // cleared at the next change of its Enabled that Qt reports.)
+    bool Checked() const { return fChecked && OwnEnabled(); }
+    // Ignored while the box itself is disabled; otherwise stored and OnChanged fires, even for
     // the value it already had.
     void SetChecked(bool AValue);
     QString Caption() const { return fCaption; }
@@ -45,6 +51,10 @@ public:
     QLabel *CaptionLabel() const { return fLabel; }
     QLabel *PictureLabel() const { return fImage; }
 
+    // What a left click does, for the keyboard and the accessible toggle:
+    // while enabled, toggles, then OnChanged, then OnClick.
+    void Click();
+
     // After a left click on the picture or the caption, once the state has
     // changed.
     TNotifyEvent OnClick;
@@ -55,8 +65,12 @@ public:
 protected:
     void changeEvent(QEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
 
 private:
+    // Its own Enabled, whatever its parents'.
+    bool OwnEnabled() const;
     void LoadBitmaps();
     void UpdateView(bool ANotify);
 

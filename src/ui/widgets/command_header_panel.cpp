@@ -1,5 +1,8 @@
 #include "ui/widgets/command_header_panel.h"
 
+#include "foundation/translate_language.h"
+#include "foundation/widgets/form_utils.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -40,9 +43,7 @@ TCommandPanel::TCommandPanel(QWidget *AParent)
     score.setPixelSize(24);
     lblCommandScore->setFont(score);
     lblWinCommand = label(QStringLiteral("lblWinCommand"), QStringLiteral("00"), this);
-    lblWinCommand->setToolTip(QStringLiteral("imgCupCommand"));
     lblBaseCapture = label(QStringLiteral("lblBaseCapture"), QStringLiteral("00"), this);
-    lblBaseCapture->setToolTip(QStringLiteral("imgBaseFlag"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -50,16 +51,38 @@ TCommandPanel::TCommandPanel(QWidget *AParent)
     layout->addWidget(lblCommandScore, 1);
     layout->addWidget(lblWinCommand);
     layout->addWidget(lblBaseCapture);
+    TranslateLang();
+}
+
+void TCommandPanel::TranslateLang()
+{
+    const TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    const std::pair<QLabel *, QString> names[] = {{lblPlace, lang->PlayerTableControlManager_HeaderPlace},
+                                                  {lblCommandScore, lang->PlayerTableControlManager_HeaderScore},
+                                                  {lblWinCommand, lang->PlayerTableControlManager_HeaderKTWins},
+                                                  {lblBaseCapture, lang->PlayerTableControlManager_HeaderBasesDestroyed}};
+    for (const auto &[l, name] : names) {
+        SetAccessibleTexts(l, name, l->text());
+        // The two counters stand for the cup and the flag pictures.
+        if (l == lblWinCommand || l == lblBaseCapture)
+            l->setToolTip(name);
+    }
+}
+
+void TCommandPanel::ShowNumber(QLabel *ALabel, int AValue)
+{
+    ALabel->setText(QString::number(AValue));
+    SetAccessibleTexts(ALabel, ALabel->accessibleName(), ALabel->text());
 }
 
 void TCommandPanel::SetPlace(int AValue)
 {
-    lblPlace->setText(QString::number(AValue));
+    ShowNumber(lblPlace, AValue);
     lblPlace->setVisible(AValue != 0);
 }
 
-void TCommandPanel::SetScore(int AValue) { lblCommandScore->setText(QString::number(AValue)); }
-void TCommandPanel::SetKTKelmoCountWin(int AValue) { lblWinCommand->setText(QString::number(AValue)); }
-void TCommandPanel::SetCountDestroyBase(int AValue) { lblBaseCapture->setText(QString::number(AValue)); }
+void TCommandPanel::SetScore(int AValue) { ShowNumber(lblCommandScore, AValue); }
+void TCommandPanel::SetKTKelmoCountWin(int AValue) { ShowNumber(lblWinCommand, AValue); }
+void TCommandPanel::SetCountDestroyBase(int AValue) { ShowNumber(lblBaseCapture, AValue); }
 
 } // namespace tlx

@@ -1,6 +1,9 @@
 #pragma once
 // The header of one team's roster: place badge, score, control-point wins
-// and destroyed bases, on a 210 x 55 dark panel. GUI thread only.
+// and destroyed bases, on a 210 x 55 dark panel. For screen readers the
+// panel is named by its team (the roster sets it) and each number by what
+// it counts, in the interface language, described by the number shown.
+// GUI thread only.
 
 #include <QFrame>
 
@@ -20,11 +23,16 @@ public:
     void SetScore(int AValue);
     void SetKTKelmoCountWin(int AValue);
     void SetCountDestroyBase(int AValue);
+    // The numbers' names in the active language.
+    void TranslateLang();
 
     QLabel *lblPlace = nullptr;
     QLabel *lblCommandScore = nullptr;
     QLabel *lblWinCommand = nullptr;
     QLabel *lblBaseCapture = nullptr;
+
+private:
+    static void ShowNumber(QLabel *ALabel, int AValue);
 };
 
 } // namespace tlx

@@ -37,6 +37,7 @@
 #include "reports/fiscal_statistic_controls.h"
 #include "reports/widgets/fiscal_statistic_controls.h"
 #include "ui/widgets/adaptor_check_box_control.h"
+#include "ui/widgets/command_header_panel.h"
 #include "ui/widgets/main_form_change_id.h"
 #include "ui/widgets/main_form_sounds.h"
 #include "ui/widgets/tager_params_controls.h"
@@ -109,6 +110,16 @@ private:
 } // namespace
 
 namespace {
+
+// The game clock and the countdown look alike ("mm:ss"): a screen reader
+// tells them apart by the name of what each counts.
+void ShowClock(QLabel *ALabel, const QString &AName, const QString &AText)
+{
+    if (!ALabel)
+        return;
+    ALabel->setText(AText);
+    SetAccessibleTexts(ALabel, AName, AText);
+}
 
 // The window's lists as the game code sees them.
 class TEventListLog : public IEventLog
@@ -1440,6 +1451,8 @@ void TMainForm::TranslateLang()
     if (FAllGameStatisticView)
         FAllGameStatisticView->TranslateLang();
     // 3. The device panels.
+    if (FTagerPanels)
+        FTagerPanels->TranslateLang();
     TranslatePanels(FManagerKTKelmo.get());
     TranslatePanels(FManagerDravik.get());
     TranslatePanels(FManagerQV.get());
@@ -1454,6 +1467,10 @@ void TMainForm::TranslateLang()
     if (CbxAllStatisticCollection)
         CbxAllStatisticCollection->setText(lang->Cbx_AllStatisticCollection);
     setText("lblBeforeGamePauseCaption", lang->MainForm_BeforeGamePauseCaption);
+    if (lblTimerGame)
+        ShowClock(lblTimerGame, lang->MainForm_GameTimeCaption, lblTimerGame->text());
+    if (LblBeforeGamePauseText)
+        ShowClock(LblBeforeGamePauseText, lang->MainForm_BeforeGamePauseTimeCaption, LblBeforeGamePauseText->text());
     for (TTLXGameEventListBox *list : {FTLXGameEventListBox, static_cast<TTLXGameEventListBox *>(FTLXSystemEventListBox)})
         if (list) {
             list->ColDateTime()->SetText(lang->Config_T1sdtim);
@@ -1529,6 +1546,7 @@ void TMainForm::TranslateLang()
             table->CaptionAddPlayerMenuItem = r->CaptionAddPlayerMenuItem;
             table->CaptionRenamePlayerMenuItem = r->CaptionRenamePlayerMenuItem;
             table->CaptionDeletePlayerMenuItem = r->CaptionDeletePlayerMenuItem;
+            table->HeaderControl()->TranslateLang();
             const TTLXCommandType c = r->TableCommandType(t);
             if (c >= CtRed && c <= CtGreen && table->CommandName() == old[c])
                 r->SetTableCommandName(t, r->DefaultCommandName(c));
@@ -1787,6 +1805,7 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     big.setPointSize(28);
     big.setBold(true);
     lblTimerGame->setFont(big);
+    ShowClock(lblTimerGame, lang->MainForm_GameTimeCaption, lblTimerGame->text());
     c->addWidget(lblTimerGame);
     BtnStartGameWithSetting =
         pictureButton(QStringLiteral("BtnStartGameWithSetting"), QStringLiteral("game_start"), 56, controls,
@@ -1826,6 +1845,7 @@ void TMainForm::BuildSessionPages(QStackedWidget *APages, QWidget *AGamesPage)
     });
     c->addWidget(CmbBeforeGamePauseMode);
     LblBeforeGamePauseText = sessionLabel(QStringLiteral("LblBeforeGamePauseText"), QStringLiteral("00:00"), controls);
+    ShowClock(LblBeforeGamePauseText, lang->MainForm_BeforeGamePauseTimeCaption, LblBeforeGamePauseText->text());
     c->addWidget(LblBeforeGamePauseText);
     CbxAllStatisticCollection = new QCheckBox(lang->Cbx_AllStatisticCollection, controls);
     CbxAllStatisticCollection->setObjectName(QStringLiteral("CbxAllStatisticCollection"));
@@ -1916,15 +1936,13 @@ void TMainForm::resizeEvent(QResizeEvent *AEvent)
 
 void TMainForm::ShowTimerGame(const QString &AText)
 {
-    if (lblTimerGame)
-        lblTimerGame->setText(AText);
+    ShowClock(lblTimerGame, GetManagerLanguage()->ActiveLang()->MainForm_GameTimeCaption, AText);
 }
 
 void TMainForm::ShowBeforeGamePause(const QString &AText)
 {
     FBeforeGamePauseText = AText;
-    if (LblBeforeGamePauseText)
-        LblBeforeGamePauseText->setText(AText);
+    ShowClock(LblBeforeGamePauseText, GetManagerLanguage()->ActiveLang()->MainForm_BeforeGamePauseTimeCaption, AText);
 }
 
 void TMainForm::ShowTrack(const QString &AText)

@@ -151,6 +151,11 @@ void TMainFormSoundsPage::TranslateLang()
     set("lblTrackForPlay", lang->Sound_TextTrackForPlay);
     set("lblMixFon", lang->Sound_TextMixFon);
     set("lblMixFonInGame", lang->Sound_TextMixFonInGame);
+    // The boxes have no caption of their own: a screen reader hears the
+    // label beside each.
+    cbMixFon->setAccessibleName(lang->Sound_TextMixFon);
+    cbMixFonInGame->setAccessibleName(lang->Sound_TextMixFonInGame);
+    cbxEnabledFonMusic->setAccessibleName(lang->Sound_TextPlayMousicOnStart);
 }
 
 void TMainFormSoundsPage::SetMusicControlsEnabled(bool AValue)

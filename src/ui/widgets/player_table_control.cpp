@@ -11,6 +11,8 @@
 #include "game/widgets/frm_tager_panels.h"
 #include "ui/widgets/command_header_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QDrag>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 namespace tlx {
 
@@ -40,6 +43,271 @@ TTLXPlayer *ScenePlayer(int APlayerID)
 
 int RoundHalfEven(double AValue) { return int(std::nearbyint(AValue)); }
 
+// The roster as a screen reader sees it: a tree of one column, its header
+// item (the team's name) first and then its rows, numbered as Qt's tree
+// view numbers them in its events; but the add row, which only paints a
+// "+", is named by its menu's caption and its press action opens the add
+// menu as a click does. A player's row toggles its selection.
+class TAccessibleRosterTree : public QAccessibleWidget, public QAccessibleTableInterface
+{
+public:
+    explicit TAccessibleRosterTree(TTLXVirtualStringTree *ATree) : QAccessibleWidget(ATree, QAccessible::Tree) {}
+    // The items are made on demand and stand for a place (the header, the
+    // n-th row), so that a change of the rows leaves none dangling.
+    ~TAccessibleRosterTree() override { DropItems(); }
+
+    TTLXVirtualStringTree *tree() const { return static_cast<TTLXVirtualStringTree *>(widget()); }
+    TTLXPlayerTable *table() const { return qobject_cast<TTLXPlayerTable *>(tree()->parentWidget()); }
+
+    void *interface_cast(QAccessible::InterfaceType AType) override
+    {
+        if (AType == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(AType);
+    }
+
+    int childCount() const override { return tree()->RootNodeCount() + 1; }
+    QAccessibleInterface *child(int AIndex) const override;
+    int indexOfChild(const QAccessibleInterface *AChild) const override;
+    QAccessibleInterface *childAt(int AX, int AY) const override
+    {
+        const QPoint p = tree()->viewport()->mapFromGlobal(QPoint(AX, AY));
+        PVirtualNode node = tree()->GetNodeAt(p);
+        if (node && node->Parent == tree()->RootNode())
+            return child(node->Index + 1);
+        const QRect header(tree()->Header()->mapToGlobal(QPoint(0, 0)), tree()->Header()->size());
+        return tree()->Header()->isVisible() && header.contains(AX, AY) ? child(0) : nullptr;
+    }
+
+    // QAccessibleTableInterface, one column.
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int ARow, int AColumn) const override
+    {
+        return AColumn == 0 && ARow >= 0 ? child(ARow + 1) : nullptr;
+    }
+    int selectedCellCount() const override { return int(selectedRows().size()); }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> cells;
+        for (int row : selectedRows())
+            cells << child(row + 1);
+        return cells;
+    }
+    QString columnDescription(int AColumn) const override
+    {
+        TVirtualTreeColumn *c = tree()->Header()->Column(AColumn);
+        return c ? c->Text() : QString();
+    }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return tree()->RootNodeCount(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    QString rowDescription(int) const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        for (PVirtualNode node : tree()->GetSelectedNodes())
+            if (node->Parent == tree()->RootNode())
+                rows << node->Index;
+        return rows;
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int ARow) const override { return tree()->Selected(Node(ARow)); }
+    bool selectRow(int ARow) override;
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int ARow) override
+    {
+        PVirtualNode node = Node(ARow);
+        if (!node)
+            return false;
+        tree()->SetSelected(node, false);
+        return true;
+    }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override { DropItems(); }
+
+    PVirtualNode Node(int ARow) const
+    {
+        return ARow >= 0 && ARow < tree()->RootNodeCount() ? tree()->RootNode()->Children[size_t(ARow)].get() : nullptr;
+    }
+    static bool IsAddRow(TTLXVirtualStringTree *ATree, PVirtualNode ANode)
+    {
+        return ::tlx::IsAddRow(ATree->GetNodeData<TTLXPlayerTableItemData>(ANode));
+    }
+
+private:
+    void DropItems() const
+    {
+        for (const auto &[place, id] : FItems)
+            QAccessible::deleteAccessibleInterface(id);
+        FItems.clear();
+    }
+
+    mutable std::map<int, QAccessible::Id> FItems;
+};
+
+// A row of the roster, or its header item (row -1).
+class TAccessibleRosterRow : public QAccessibleInterface,
+                             public QAccessibleTableCellInterface,
+                             public QAccessibleActionInterface
+{
+public:
+    TAccessibleRosterRow(TTLXVirtualStringTree *ATree, int ARow) : FTree(ATree), FRow(ARow) {}
+    bool IsHeader() const { return FRow < 0; }
+
+    void *interface_cast(QAccessible::InterfaceType AType) override
+    {
+        if (AType == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (AType == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
+    }
+
+    bool isValid() const override { return FTree && (IsHeader() || Node()); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return FTree ? FTree->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(FTree.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return IsHeader() ? QAccessible::ColumnHeader : QAccessible::TreeItem; }
+    QString text(QAccessible::Text AText) const override
+    {
+        if (IsHeader()) {
+            TVirtualTreeColumn *c = FTree ? FTree->Header()->Column(0) : nullptr;
+            return AText == QAccessible::Name && c ? c->Text() : QString();
+        }
+        PVirtualNode node = Node();
+        if (!node)
+            return {};
+        const bool add = TAccessibleRosterTree::IsAddRow(FTree, node);
+        auto *table = qobject_cast<TTLXPlayerTable *>(FTree->parentWidget());
+        if (AText == QAccessible::Name)
+            return add ? (table && table->PlayerTableControl() ? table->PlayerTableControl()->CaptionAddPlayerMenuItem
+                                                               : QString())
+                       : FTree->Text(node, 0);
+        if (AText == QAccessible::Description && !add)
+            return FTree->model()->data(FTree->IndexOf(node), Qt::ToolTipRole).toString();
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (IsHeader())
+            return QRect(FTree->Header()->mapToGlobal(QPoint(0, 0)), FTree->Header()->size());
+        const QRect r = FTree->GetDisplayRect(Node(), 0);
+        return r.isEmpty() ? QRect() : QRect(FTree->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (IsHeader()) {
+            s.invisible = !FTree->Header()->isVisible();
+            return s;
+        }
+        PVirtualNode node = Node();
+        if (!node)
+            return s;
+        const QRect r = FTree->GetDisplayRect(node, 0);
+        s.offscreen = r.isEmpty() || !FTree->viewport()->rect().intersects(r);
+        s.invisible = !FTree->isVisible();
+        s.disabled = !FTree->isEnabled();
+        if (TAccessibleRosterTree::IsAddRow(FTree, node))
+            return s;
+        s.selectable = true;
+        s.selected = FTree->Selected(node);
+        s.focusable = true;
+        s.focused = FTree->hasFocus() && FTree->FocusedNode() == node;
+        return s;
+    }
+
+    // QAccessibleTableCellInterface
+    bool isSelected() const override { return !IsHeader() && FTree->Selected(Node()); }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowIndex() const override { return std::max(FRow, 0); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override
+    {
+        PVirtualNode node = Node();
+        if (!node)
+            return {};
+        return {TAccessibleRosterTree::IsAddRow(FTree, node) ? pressAction() : toggleAction()};
+    }
+    void doAction(const QString &AName) override
+    {
+        PVirtualNode node = Node();
+        if (!node || !FTree->isEnabled() || !actionNames().contains(AName))
+            return;
+        if (AName == pressAction()) {
+            if (auto *table = qobject_cast<TTLXPlayerTable *>(FTree->parentWidget()))
+                table->PopupAddMenu(rect().isEmpty() ? QCursor::pos() : rect().bottomLeft());
+            return;
+        }
+        const bool on = !FTree->Selected(node);
+        FTree->clearSelection();
+        FTree->SetSelected(node, on);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    PVirtualNode Node() const
+    {
+        return FTree && FRow >= 0 && FRow < FTree->RootNodeCount() ? FTree->RootNode()->Children[size_t(FRow)].get()
+                                                                    : nullptr;
+    }
+
+    QPointer<TTLXVirtualStringTree> FTree;
+    int FRow;
+};
+
+QAccessibleInterface *TAccessibleRosterTree::child(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= childCount())
+        return nullptr;
+    if (auto it = FItems.find(AIndex); it != FItems.end())
+        if (QAccessibleInterface *item = QAccessible::accessibleInterface(it->second))
+            return item;
+    auto *item = new TAccessibleRosterRow(tree(), AIndex - 1);
+    FItems[AIndex] = QAccessible::registerAccessibleInterface(item);
+    return item;
+}
+
+int TAccessibleRosterTree::indexOfChild(const QAccessibleInterface *AChild) const
+{
+    if (const auto *cell = const_cast<QAccessibleInterface *>(AChild)->tableCellInterface())
+        if (AChild->parent() && AChild->parent()->object() == tree())
+            return AChild->role() == QAccessible::ColumnHeader ? 0 : cell->rowIndex() + 1;
+    return -1;
+}
+
+bool TAccessibleRosterTree::selectRow(int ARow)
+{
+    PVirtualNode node = Node(ARow);
+    if (!node || IsAddRow(tree(), node))
+        return false;
+    tree()->clearSelection();
+    tree()->SetSelected(node, true);
+    return true;
+}
+
+QAccessibleInterface *RosterAccessibleFactory(const QString &AClassName, QObject *AObject)
+{
+    if (AClassName == QLatin1StringView("tlx::TTLXVirtualStringTree") && AObject && AObject->isWidgetType()
+        && qobject_cast<TTLXPlayerTable *>(static_cast<QWidget *>(AObject)->parentWidget()))
+        return new TAccessibleRosterTree(static_cast<TTLXVirtualStringTree *>(AObject));
+    return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- table
@@ -49,6 +317,11 @@ TTLXPlayerTable::TTLXPlayerTable(QWidget *AOwner, TTLXPlayerTableControl *APlaye
     , fPlayerTableControl(APlayerTableControl)
 {
     setObjectName(QStringLiteral("PlayerTable"));
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(RosterAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 }
 
 TTLXPlayerTable::~TTLXPlayerTable() = default;
@@ -181,6 +454,12 @@ void TTLXPlayerTable::PrepareAddMenu()
     }
 }
 
+void TTLXPlayerTable::PopupAddMenu(const QPoint &AGlobalPos)
+{
+    PrepareAddMenu();
+    fAddPopupMenu->popup(AGlobalPos);
+}
+
 void TTLXPlayerTable::RenameFocusedPlayer()
 {
     const TItem *item = TreeList()->GetNodeData<TItem>(TreeList()->FocusedNode());
@@ -218,10 +497,8 @@ void TTLXPlayerTable::MouseDown(Qt::MouseButton AButton, int AX, int AY)
         tree->SetSelected(node, false);
         tree->clearSelection();
         tree->SetFocusedNode(nullptr);
-        if (AButton == Qt::LeftButton) {
-            PrepareAddMenu();
-            fAddPopupMenu->popup(QCursor::pos());
-        }
+        if (AButton == Qt::LeftButton)
+            PopupAddMenu(QCursor::pos());
         return;
     }
     if (!node)
@@ -371,6 +648,9 @@ void TTLXPlayerTableControl::SetCommandName(const QString &AValue)
     fCommandName = AValue;
     if (TVirtualTreeColumn *c = fPlayerTable->ColCommand())
         c->SetText(AValue);
+    // The header's numbers and the rows say which team they belong to.
+    fHeaderControl->setAccessibleName(AValue);
+    fPlayerTable->TreeList()->setAccessibleName(AValue);
 }
 
 QColor TTLXPlayerTableControl::HeaderColor(TTLXCommandType ACommandType)

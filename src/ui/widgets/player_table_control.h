@@ -62,6 +62,9 @@ public:
     // What a click on the add row does: rebuild the add menu; the caller
     // shows it (the mouse handler at the mouse).
     void PrepareAddMenu();
+    // A click on the add row, and its accessible press action: the add menu
+    // rebuilt and shown at AGlobalPos.
+    void PopupAddMenu(const QPoint &AGlobalPos);
     void RenameFocusedPlayer();
     void DeleteFocusedPlayer();
     // The drop of another table's drag or a kit panel's picture.

@@ -1,6 +1,8 @@
 #include "game/widgets/frm_tager_panels.h"
 #include "game/widgets/game_pictures.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -56,6 +58,8 @@ private slots:
     void popupMenuOnEveryPart();
     void changeHandlers();
     void drivenAsKitManagerPanels();
+    void namedForScreenReaders_data();
+    void namedForScreenReaders();
 };
 
 void TestFrmTagerPanels::layout_data()
@@ -412,6 +416,48 @@ void TestFrmTagerPanels::drivenAsKitManagerPanels()
     QCOMPARE(PictureOf(grid.GetTagerPanel(8)->imgCaptureFlagCommandType), QString("image_Flag_Green"));
     panel->SetFlagColor(4);
     QCOMPARE(PictureOf(grid.GetTagerPanel(8)->imgCaptureFlagCommandType), QString("image_Flag"));
+}
+
+void TestFrmTagerPanels::namedForScreenReaders_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("team");
+    QTest::addColumn<QString>("stateText");
+    QTest::addColumn<QString>("teamText");
+    QTest::newRow("offline") << int(AsOffline) << int(CtNone) << "Не в сети" << "Без команды";
+    QTest::newRow("online, red") << int(AsOnline) << int(CtRed) << "В сети" << "Красные";
+    QTest::newRow("in game, blue") << int(AsInGame) << int(CtBlue) << "В игре" << "Синие";
+    QTest::newRow("out, yellow") << int(AsNoGame) << int(CtYellow) << "Выбит из игры" << "Желтые";
+    QTest::newRow("paused, green") << int(AsInPause) << int(CtGreen) << "На паузе" << "Зеленые";
+    QTest::newRow("service") << int(AsService) << int(CtNone) << "Сервисный режим" << "Без команды";
+}
+
+// A screen reader hears what each part shows: the state and team pictures
+// and the battery by name (the interface language's), the value they show
+// as description or, for the bar, as its value.
+void TestFrmTagerPanels::namedForScreenReaders()
+{
+    QFETCH(int, state);
+    QFETCH(int, team);
+    TTLXTagerPanels grid;
+    TfrmTagerPanel *p = grid.GetTagerPanel(7);
+    p->SetTagerState(TAdaptorState(state));
+    p->SetCommandType(TTLXCommandType(team));
+    p->SetBatteryLevel(64);
+    p->SetBatteryLevelBandage(12);
+    const auto texts = [](QWidget *AWidget) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(AWidget);
+        return a->text(QAccessible::Name) + u'=' + a->text(QAccessible::Description);
+    };
+    QCOMPARE(texts(p->Image_connect()).section(u'=', 0, 0), QStringLiteral("Состояние комплекта"));
+    QTEST(texts(p->Image_connect()).section(u'=', 1), "stateText");
+    QCOMPARE(texts(p->imgFon).section(u'=', 0, 0), QStringLiteral("Команда комплекта"));
+    QTEST(texts(p->imgFon).section(u'=', 1), "teamText");
+    QCOMPARE(texts(p->Label_AKB_tag), QStringLiteral("Заряд тагера=64%"));
+    QCOMPARE(texts(p->Label_AKB_band), QStringLiteral("Заряд повязки=12%"));
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(p->ProgressBar1);
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Заряд тагера"));
+    QCOMPARE(bar->valueInterface()->currentValue().toInt(), 64);
 }
 
 QTEST_MAIN(TestFrmTagerPanels)

@@ -75,11 +75,37 @@ private slots:
         QCOMPARE(counts.Changed, 0);
         box.setEnabled(true);
         QVERIFY(!box.Checked());
-        // A box inside a disabled parent is disabled too.
+    }
+
+    // A window disables itself while a report is prepared: its boxes look
+    // disabled and keep their state, which comes back with the window.
+    void aDisabledParentOnlyGreysTheBox()
+    {
         QWidget parent;
         auto *child = new TAdaptorCheckBoxControl(&parent);
         child->SetChecked(true);
+        TCounts counts;
+        count(*child, counts);
         parent.setEnabled(false);
+        QVERIFY(!child->isEnabled());
+        QVERIFY(child->Checked());
+        QCOMPARE(child->PictureLabel()->pixmap().toImage(), ResourcePicture(QStringLiteral("IMAGE_DISABLE")).toImage());
+        QVERIFY(QAccessible::queryAccessibleInterface(child)->state().checked);
+        // Nothing toggles it meanwhile.
+        QAccessible::queryAccessibleInterface(child)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        QVERIFY(child->Checked());
+        parent.setEnabled(true);
+        QVERIFY(child->Checked());
+        QCOMPARE(child->PictureLabel()->pixmap().toImage(), ResourcePicture(QStringLiteral("IMAGE_CHECK")).toImage());
+        QCOMPARE(counts.Changed, 0);
+        QCOMPARE(counts.Click, 0);
+        // Its own Enabled still unchecks it, inside a disabled parent too.
+        parent.setEnabled(false);
+        child->setEnabled(false);
+        QVERIFY(!child->Checked());
+        QVERIFY(!QAccessible::queryAccessibleInterface(child)->state().checked);
+        parent.setEnabled(true);
         QVERIFY(!child->Checked());
     }
 
@@ -164,6 +190,53 @@ private slots:
         a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(box.Checked());
         QVERIFY(a->state().checked);
+        // Without a caption, beside a label, it takes the name its owner gives.
+        box.SetCaption(QString());
+        box.setAccessibleName(QStringLiteral("Перемешать фон"));
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Перемешать фон"));
+    }
+
+    // The accessible toggle and Space are clicks: the box toggles, then
+    // OnChanged, then OnClick, which is what the window's handlers hear.
+    void toggleAndSpaceWorkAsAClick_data()
+    {
+        QTest::addColumn<bool>("space");
+        QTest::newRow("toggle action") << false;
+        QTest::newRow("space") << true;
+    }
+    void toggleAndSpaceWorkAsAClick()
+    {
+        QFETCH(bool, space);
+        TAdaptorCheckBoxControl box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.focusPolicy() & Qt::TabFocus);
+        TCounts counts;
+        QStringList order;
+        box.OnChanged = [&](QObject *) {
+            ++counts.Changed;
+            order << QStringLiteral("changed");
+        };
+        box.OnClick = [&](QObject *) {
+            ++counts.Click;
+            order << (box.Checked() ? QStringLiteral("click on") : QStringLiteral("click off"));
+        };
+        const auto toggle = [&] {
+            if (space)
+                QTest::keyClick(&box, Qt::Key_Space);
+            else
+                QAccessible::queryAccessibleInterface(&box)->actionInterface()->doAction(
+                    QAccessibleActionInterface::toggleAction());
+        };
+        toggle();
+        QVERIFY(box.Checked());
+        toggle();
+        QVERIFY(!box.Checked());
+        QCOMPARE(order, (QStringList{"changed", "click on", "changed", "click off"}));
+        box.setEnabled(false);
+        toggle();
+        QVERIFY(!box.Checked());
+        QCOMPARE(counts.Click, 2);
     }
 };
 

@@ -12,6 +12,8 @@
 #include "game/widgets/frm_tager_panels.h"
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
+#include "ui/widgets/adaptor_check_box_control.h"
+#include "ui/widgets/command_header_panel.h"
 #include "ui/widgets/player_table_control.h"
 
 #include <QAccessible>
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QCheckBox>
 #include <QStackedWidget>
@@ -76,7 +79,8 @@ QSet<QString> languageValues(int ALangID, QWidget *AWindow)
 }
 
 // Every text the window shows: captions, tabs, headers, combo items,
-// actions and menus.
+// actions and menus; and what a screen reader hears of each control and of
+// the rosters' rows.
 QStringList windowTexts(QWidget *AWindow)
 {
     QStringList texts;
@@ -104,6 +108,15 @@ QStringList windowTexts(QWidget *AWindow)
         texts << where + w->toolTip();
         for (QAction *a : w->actions())
             texts << where + a->text();
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QList<QAccessibleInterface *> heard{a};
+        // The rosters' rows (other lists hold data, such as logged events).
+        if (qobject_cast<TTLXPlayerTable *>(w->parentWidget()))
+            for (int i = 0; i < a->childCount(); ++i)
+                if (QAccessibleInterface *item = a->child(i); item && !item->object())
+                    heard << item;
+        for (QAccessibleInterface *h : heard)
+            texts << where + h->text(QAccessible::Name) << where + h->text(QAccessible::Description);
     }
     return texts;
 }
@@ -359,6 +372,27 @@ private slots:
             for (TSpriteButton *b : form.findChildren<TSpriteButton *>())
                 if (QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name).isEmpty())
                     unnamed << b->objectName();
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QString::number(id) + u' ' + unnamed.join(u' ')));
+            // So is a control that shows a value, by what it shows: the two
+            // clocks look alike, the roster headers' and the kit panels'
+            // numbers and pictures say nothing by themselves.
+            const TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+            const auto named = [](QWidget *AWidget) {
+                return QAccessible::queryAccessibleInterface(AWidget)->text(QAccessible::Name);
+            };
+            QCOMPARE(named(form.lblTimerGame), lang->MainForm_GameTimeCaption);
+            QCOMPARE(named(form.LblBeforeGamePauseText), lang->MainForm_BeforeGamePauseTimeCaption);
+            QList<QWidget *> valued;
+            for (TCommandPanel *h : form.findChildren<TCommandPanel *>())
+                valued << h << h->lblPlace << h->lblCommandScore << h->lblWinCommand << h->lblBaseCapture;
+            QVERIFY(!valued.isEmpty());
+            TfrmTagerPanel *kit = form.TagerPanelGrid()->GetTagerPanel(1);
+            valued << kit->Image_connect() << kit->imgFon << kit->ProgressBar1 << kit->Label_AKB_tag << kit->Label_AKB_band;
+            for (TAdaptorCheckBoxControl *b : form.findChildren<TAdaptorCheckBoxControl *>())
+                valued << b;
+            for (QWidget *w : valued)
+                if (named(w).isEmpty() || (qobject_cast<QLabel *>(w) && named(w) == static_cast<QLabel *>(w)->text()))
+                    unnamed << w->objectName();
             QVERIFY2(unnamed.isEmpty(), qPrintable(QString::number(id) + u' ' + unnamed.join(u' ')));
             if (id == 1 || id == 2) {
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(form.BtnStartGameWithSetting);

@@ -237,6 +237,16 @@ private slots:
         page->cbxEnabledFonMusic->SetChecked(true);
         QVERIFY(!profile->MixFonSound());
         QVERIFY(profile->SoundAutoPlay());
+        // The window disabled while a report is prepared leaves the boxes as
+        // they are: the next click turns the music option off.
+        page->cbMixFonInGame->SetChecked(true);
+        form.setEnabled(false);
+        form.setEnabled(true);
+        QVERIFY(page->cbxEnabledFonMusic->Checked());
+        QVERIFY(page->cbMixFonInGame->Checked());
+        QTest::mouseClick(page->cbxEnabledFonMusic->CaptionLabel(), Qt::LeftButton);
+        QVERIFY(!page->cbxEnabledFonMusic->Checked());
+        QVERIFY(!profile->SoundAutoPlay());
 
         // Listening to a sound on the list rests the music controls.
         TTLXSound *song = nullptr;

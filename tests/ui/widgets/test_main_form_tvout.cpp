@@ -16,6 +16,8 @@
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/main_form.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -226,6 +228,57 @@ private slots:
         two.Connect(QHostAddress::LocalHost, port);
         QTRY_VERIFY(second.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {\"showing\":true}")));
         QVERIFY(!second.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {}")));
+    }
+
+    // "Last game" toggled by the mouse, the accessible toggle or Space tells
+    // the TV alike; the window disabled meanwhile (as while a report is
+    // prepared) leaves the box as it was, so the next toggle turns it off.
+    void showLastToggledAnyWayTellsTheTv_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+        QTest::newRow("toggle action") << QStringLiteral("toggle");
+        QTest::newRow("space") << QStringLiteral("space");
+    }
+    void showLastToggledAnyWayTellsTheTv()
+    {
+        QFETCH(QString, how);
+        const uint16_t port = FreeLocalPort();
+        QVERIFY(port != 0);
+        GetProfileSettingManager()->Settvout_auto_connect(true);
+        GetProfileSettingManager()->Settvout_server_port(port);
+        TMainForm form;
+        QVERIFY(form.Initialize());
+        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
+        form.show();
+        QVERIFY(form.TVOUTServer()->Active());
+        auto *box = form.findChild<TAdaptorCheckBoxControl *>(QStringLiteral("cbxShowLastGameStat"));
+        QVERIFY(box);
+        QStringList lines;
+        TTvOutClient tv({53, "devsim TV", 1, 0, 0}, 1000);
+        tv.OnLine = [&](const QString &ALine) { lines << ALine; };
+        tv.Connect(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(lines.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {}")));
+        const auto toggle = [&] {
+            if (how == u"mouse")
+                QTest::mouseClick(box->CaptionLabel(), Qt::LeftButton);
+            else if (how == u"space")
+                QTest::keyClick(box, Qt::Key_Space);
+            else
+                QAccessible::queryAccessibleInterface(box)->actionInterface()->doAction(
+                    QAccessibleActionInterface::toggleAction());
+        };
+        lines.clear();
+        toggle();
+        QVERIFY(box->Checked());
+        QTRY_VERIFY(lines.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {\"showing\":true}")));
+        form.setEnabled(false);
+        form.setEnabled(true);
+        QVERIFY(box->Checked());
+        lines.clear();
+        toggle();
+        QVERIFY(!box->Checked());
+        QTRY_VERIFY(lines.contains(QStringLiteral("recv TVOutShowLastStatistic(14) {}")));
     }
 
     void noAutoConnectStaysIdle()

@@ -14,6 +14,8 @@
 #include "ui/widgets/command_header_panel.h"
 #include "ui/widgets/player_table_control.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +74,8 @@ struct TRosters
         core->UpdateScenariyListEvent({{QStringLiteral("Attack"), scen}});
         log.clear();
     }
+    // The tables report their rows removed as they go, after the core.
+    ~TRosters() { manager.OnPlayerTableEvent = {}; }
     TTLXPlayerTableControl *table(int I) { return manager.PlayerTableControls(I); }
     // The texts of a table's rows, the add row as "+".
     QStringList rows(int I)
@@ -259,6 +263,88 @@ private slots:
         r.manager.ResetCommandsStatistic();
         QVERIFY(h->lblPlace->isHidden()); // place 0 shows no number
         QCOMPARE(h->lblCommandScore->text(), QStringLiteral("0"));
+    }
+
+    // For a screen reader the header is named by its team and each number
+    // by what it counts (the interface language's), described by the number
+    // it shows now; the rows say their team too.
+    void headerIsNamedForScreenReaders()
+    {
+        TRosters r;
+        TCommandPanel *h = r.table(1)->HeaderControl();
+        const auto texts = [h] {
+            QStringList out;
+            for (QLabel *l : {h->lblPlace, h->lblCommandScore, h->lblWinCommand, h->lblBaseCapture}) {
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(l);
+                out << a->text(QAccessible::Name) + u'=' + a->text(QAccessible::Description);
+            }
+            return out;
+        };
+        r.manager.SetCommandStatistic(CtBlue, 2, 340, 1, 3);
+        QCOMPARE(texts(), (QStringList{"Место команды=2", "Очки команды=340", "Победы на КТ=1", "Разрушено баз=3"}));
+        r.manager.SetCommandStatistic(CtBlue, 1, 415, 2, 0);
+        QCOMPARE(texts(), (QStringList{"Место команды=1", "Очки команды=415", "Победы на КТ=2", "Разрушено баз=0"}));
+        QCOMPARE(h->lblWinCommand->toolTip(), QStringLiteral("Победы на КТ"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(h)->text(QAccessible::Name), QStringLiteral("Blues"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(r.table(1)->PlayerTable()->TreeList())->text(QAccessible::Name),
+                 QStringLiteral("Blues"));
+        r.manager.SetTableCommandName(1, QStringLiteral("Sharks"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(h)->text(QAccessible::Name), QStringLiteral("Sharks"));
+    }
+
+    // The add row only paints a "+": a screen reader finds it by the add
+    // menu's caption, and its press action opens the add menu as a click
+    // does. A player's row is named by its text and toggles its selection.
+    void addRowIsPressedThroughAccessibility()
+    {
+        TRosters r;
+        r.game.Online.insert(5);
+        r.table(0)->AddPlayerToTable(3);
+        r.table(0)->CaptionAddPlayerMenuItem = QStringLiteral("Добавить игрока");
+        r.manager.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&r.manager));
+        TTLXPlayerTable *table = r.table(0)->PlayerTable();
+        QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(table->TreeList());
+        QCOMPARE(tree->role(), QAccessible::Tree);
+        QCOMPARE(tree->childCount(), 3); // the header, player 3, the add row
+        QCOMPARE(tree->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(tree->child(0)->text(QAccessible::Name), QStringLiteral("Reds"));
+        QAccessibleInterface *player = tree->child(1);
+        QCOMPARE(player->role(), QAccessible::TreeItem);
+        QCOMPARE(player->text(QAccessible::Name), TTLXPlayerTable::PlayerRowText(3));
+        QVERIFY(player->text(QAccessible::Description).startsWith(u"ID: 3"));
+        QAccessibleInterface *add = tree->child(2);
+        QCOMPARE(add->text(QAccessible::Name), QStringLiteral("Добавить игрока"));
+        QCOMPARE(add->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(tree->indexOfChild(add), 2);
+        QCOMPARE(add->parent(), tree);
+        QCOMPARE(tree->tableInterface()->rowCount(), 2);
+        QCOMPARE(tree->tableInterface()->cellAt(1, 0), add);
+        QCOMPARE(tree->childAt(add->rect().center().x(), add->rect().center().y()), add);
+
+        QVERIFY(!table->AddPopupMenu());
+        add->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QMenu *menu = table->AddPopupMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        QAction *five = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->data().toInt() == 5)
+                five = a;
+        QVERIFY(five);
+        menu->hide();
+        five->trigger();
+        QCOMPARE(r.rows(0), (QStringList{"3", "5", "+"}));
+        QCOMPARE(tree->childCount(), 4);
+        QCOMPARE(tree->child(3)->text(QAccessible::Name), QStringLiteral("Добавить игрока"));
+
+        // A change of the rows may renew the items.
+        player = tree->child(1);
+        QCOMPARE(player->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+        player->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(player->state().selected);
+        QCOMPARE(tree->tableInterface()->selectedRows(), QList<int>{0});
+        QVERIFY(!tree->child(3)->state().selectable);
     }
 
     void rename_data()
