@@ -461,9 +461,8 @@ void TMainFormCore::AddCupToCommandFrom_QV_ControlPoint()
         if (!scen->GetScenariyQVActive(hold.DeviceID) || !hold.ReportedSinceStart
             || hold.Mode != qvmControlPointMode)
             continue;
+        // A station nobody held gives red its cup, like any tie.
         const int best = *std::max_element(hold.HoldTimes.begin(), hold.HoldTimes.end());
-        if (best <= 0)
-            continue;
         const int team = int(std::find(hold.HoldTimes.begin(), hold.HoldTimes.end(), best) - hold.HoldTimes.begin())
                          + CtRed;
         TStatisticCommandsLocker lock(*D.CurrStatistic);
@@ -1181,14 +1180,16 @@ void TMainFormCore::SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction)
             msg->SetCommandType(TvOutCommand(team));
             D.Game->SendTVOut(cmdSendTvOutChangePlayerCommand, msg);
         }
-        // Death first: a player dead and back within one second ends up
-        // shown enabled.
-        for (const auto &[event, state] : {std::pair{tpePlayerDeath, pcDisable}, std::pair{tpePlayerRespawn, pcEnabled}}) {
-            if (!Sender->IsPlayerEvent(event))
-                continue;
-            Sender->ExcludePlayerEvent(event);
-            SendTVOutChangePlayerState(id, state);
-        }
+        // One state, the player's at the end of the second: of a death and
+        // a respawn within it the order is unknown, the kit's state is not.
+        const bool death = Sender->IsPlayerEvent(tpePlayerDeath);
+        const bool respawn = Sender->IsPlayerEvent(tpePlayerRespawn);
+        Sender->ExcludePlayerEvent(tpePlayerDeath);
+        Sender->ExcludePlayerEvent(tpePlayerRespawn);
+        if (death && respawn)
+            SendTVOutChangePlayerState(id, D.Game->KitPanelState(id) == AsNoGame ? pcDisable : pcEnabled);
+        else if (death || respawn)
+            SendTVOutChangePlayerState(id, death ? pcDisable : pcEnabled);
         break;
     }
     case taDeleteItem: {
