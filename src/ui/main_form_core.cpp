@@ -189,6 +189,11 @@ void TMainFormCore::StartGame(TTLXTypeStartGame AType)
     fCurrentTimerGameSecond = (scene ? scene->ScenariyTime() : 1) * 60;
     ShowTimerGame();
     RefreshCurrGameStatistik(true);
+    FCurrStatisticOfPlayedGame = false;
+    if (D.CurrStatistic)
+        for (int id = 1; id <= 127; ++id)
+            if (D.CurrStatistic->IsUsedPlayerInStatistic(id))
+                D.CurrStatistic->RenamePlayerInStatistic(id, GetProfileSettingManager()->GetPlayerName(id));
 
     const TTLXBeforeGamePause pause = D.View->SelectedBeforeGamePause();
     FTypeStartGame = AType;
@@ -359,6 +364,7 @@ void TMainFormCore::EndGame(int AReason)
     D.Game->StopChannel(sctChannelGameState);
 
     SetState(TGameState::Idle);
+    FCurrStatisticOfPlayedGame = true;
 
     bool EndSoundPlaying = false;
     switch (AReason) {
@@ -512,6 +518,7 @@ void TMainFormCore::PlayerTableEvent(int APlayerID, TTLXCommandType ACommandType
     case ptaChange:
         // The row keeps its scene player; Player_In_Game stays, so a
         // renamed player's counters still reach the statistics.
+        RenamePlayerInStatistic(APlayerID);
         break;
     }
 }
@@ -612,9 +619,11 @@ void TMainFormCore::BtnRenamePlayersClick()
     if (!D.View->Confirm(GetManagerLanguage()->ActiveLang()->Message_ResetNamePlayers))
         return;
     GetProfileSettingManager()->SetDefaultPlayerNames();
-    for (int id = 1; id <= 127; ++id)
+    for (int id = 1; id <= 127; ++id) {
         if (D.Game->KitOnline(id))
             D.Game->SendTVOutChangePlayerName(id, GetProfileSettingManager()->GetPlayerName(id));
+        RenamePlayerInStatistic(id);
+    }
     TRostersLocker lock(*D.Rosters);
     for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
         D.Rosters->RefreshTree(t);
@@ -629,6 +638,16 @@ void TMainFormCore::RenamePlayer(int APlayerID, const QString &AEntered)
     const QString name = PreparePlayerName(AEntered);
     GetProfileSettingManager()->SetPlayerName(APlayerID, name);
     D.Game->SendTVOutChangePlayerName(APlayerID, name);
+}
+
+void TMainFormCore::RenamePlayerInStatistic(int APlayerID)
+{
+    // A played game's results keep the names they were played under; the
+    // next start takes the new ones.
+    if (!D.CurrStatistic || FCurrStatisticOfPlayedGame || !D.CurrStatistic->IsUsedPlayerInStatistic(APlayerID))
+        return;
+    D.CurrStatistic->RenamePlayerInStatistic(APlayerID, GetProfileSettingManager()->GetPlayerName(APlayerID));
+    RefreshCurrGameStatistik(false);
 }
 
 void TMainFormCore::CollectRosterPlayers()

@@ -897,6 +897,66 @@ private slots:
         QCOMPARE(s.log, QStringList());
     }
 
+    // A rename before or during a game reaches the current game's names,
+    // its hit lists among them; a played game keeps the names it was played
+    // under until the next start.
+    void aRenameReachesTheCurrentGame_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("allName"); // empty: the all-games store is not checked
+        QTest::newRow("before any game") << "" << "" << "Алиса" << "";
+        QTest::newRow("during a game") << "start" << "" << "Алиса" << "";
+        QTest::newRow("after a game") << "start stop" << "" << "Игрок 1" << "Игрок 1";
+        QTest::newRow("after a game, then the next start") << "start stop" << "start" << "Алиса" << "Игрок 1";
+    }
+    void aRenameReachesTheCurrentGame()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TSession s;
+        s.view.Collect = true;
+        s.curr.AddPlayerToStatistic(1);
+        s.curr.AddPlayerToStatistic(2);
+        s.curr.RenamePlayerInStatistic(1, QStringLiteral("Игрок 1"));
+        {
+            TStatisticPlayersLocker lock(s.curr);
+            s.curr.GetPlayerStatisticParamList(2).GetShotsNumberFromPlayerName(1).SetAsString(QStringLiteral("Игрок 1"));
+        }
+        s.Run(before);
+        s.log.clear();
+        s.core->RenamePlayer(1, QStringLiteral("  Алиса "));
+        s.core->PlayerTableEvent(1, CtRed, TMainFormCore::ptaChange);
+        QCOMPARE(s.log, QStringList{QStringLiteral("tv name 1 Алиса")});
+        s.Run(after);
+        QFETCH(QString, name);
+        TStatisticPlayersLocker lock(s.curr);
+        QCOMPARE(s.curr.GetPlayerStatisticParam(1, pspPlayerName).AsString(), name);
+        QCOMPARE(s.curr.GetPlayerStatisticParamList(2).GetShotsNumberFromPlayerName(1).AsString(), name);
+        // Nobody hit by player 2 yet: no name to write.
+        QCOMPARE(s.curr.GetPlayerStatisticParamList(2).GetShotsNumberInPlayerName(1).AsString(), QString());
+        QFETCH(QString, allName);
+        if (!allName.isEmpty()) {
+            TStatisticPlayersLocker allLock(s.all);
+            QCOMPARE(s.all.GetPlayerStatisticParam(1, pspPlayerName).AsString(), allName);
+        }
+        GetProfileSettingManager()->SetDefaultPlayerNames();
+    }
+
+    void resettingTheNamesReachesTheCurrentGame()
+    {
+        TSession s;
+        s.view.Answer = true;
+        GetProfileSettingManager()->SetPlayerName(3, QStringLiteral("Борис"));
+        s.curr.AddPlayerToStatistic(3);
+        s.curr.RenamePlayerInStatistic(3, QStringLiteral("Борис"));
+        s.Run("start");
+        s.core->BtnRenamePlayersClick();
+        TStatisticPlayersLocker lock(s.curr);
+        QCOMPARE(s.curr.GetPlayerStatisticParam(3, pspPlayerName).AsString(), QStringLiteral("Игрок 3"));
+    }
+
     void perSecondPush_data()
     {
         QTest::addColumn<QByteArray>("mode");
