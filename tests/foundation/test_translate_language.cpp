@@ -48,7 +48,7 @@ private slots:
     void tableHoldsEveryTextOnce()
     {
         const auto table = TCustomLang::TextTable();
-        QCOMPARE(table.size(), size_t(672));
+        QCOMPARE(table.size(), size_t(675));
         QSet<QString> sections, fields;
         QSet<const void *> members;
         for (const auto &e : table) {
@@ -56,7 +56,7 @@ private slots:
             fields.insert(QLatin1String(e.FieldName));
         }
         QCOMPARE(sections.size(), 41);
-        QCOMPARE(fields.size(), 672);
+        QCOMPARE(fields.size(), 675);
         // The three keys of "Statistic" that fill two fields each.
         int shared = 0;
         for (const auto &a : table)
