@@ -3,6 +3,7 @@
 #include "foundation/log_files.h"
 #include "foundation/translate_language.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tlx {
@@ -366,6 +367,9 @@ void TFiscalSettingManager::LoadSetting()
 
 bool TFiscalSettingManager::SaveSetting()
 {
+    // A fresh install has no folder for the file yet; a folder that cannot
+    // be made fails the write, which says why.
+    QDir().mkpath(QFileInfo(fFileName).absolutePath());
     TMemIniFileSave ini(fFileName);
     ini.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ini.BeginSection(QStringLiteral("Fiscal"));

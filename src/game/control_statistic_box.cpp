@@ -539,6 +539,18 @@ void TTLXStatisticBox::RemovePlayerFromStatistic(int APlayerID)
     GetPlayerStatisticParam(APlayerID, pspPlace).SetAsInteger(0);
 }
 
+void TTLXStatisticBox::RenamePlayerInStatistic(int APlayerID, const QString &AName)
+{
+    CheckStatisticPlayerID(APlayerID);
+    TStatisticPlayersLocker lock(*this);
+    GetPlayerStatisticParam(APlayerID, pspPlayerName).SetAsString(AName);
+    for (auto &player : FPlayers)
+        for (TTLXPlayerStatisticParam *name :
+             {&player->GetShotsNumberInPlayerName(APlayerID), &player->GetShotsNumberFromPlayerName(APlayerID)})
+            if (!name->AsString().isEmpty())
+                name->SetAsString(AName);
+}
+
 void TTLXStatisticBox::ResetStatistic()
 {
     {
@@ -639,42 +651,36 @@ void TTLXStatisticBox::storeLoadedCommandValue(int ACommand, int AIndex, const Q
 
 TStatisticLoadResult TTLXStatisticBox::LoadAllFromStream(QIODevice &AStream)
 {
-    ResetStatistic();
     if (!AStream.isSequential())
         AStream.seek(0);
     qint32 mark = 0;
     if (AStream.read(reinterpret_cast<char *>(&mark), sizeof mark) != sizeof mark
-        || qFromLittleEndian(mark) != StatisticFileMark) {
-        RequestUpdateSort();
+        || qFromLittleEndian(mark) != StatisticFileMark)
         return TStatisticLoadResult::WrongMark;
-    }
-    bool complete = true;
+    // Read whole before anything is replaced: a file that does not load
+    // leaves the store as it was.
+    std::vector<QVariant> values(size_t(StatisticPlayerCount) * PlayerStatisticParamCount
+                                 + size_t(StatisticCommandCount) * CommandStatisticParamCount);
+    for (QVariant &value : values)
+        if (!ReadVariantFromStream(AStream, value)) {
+            GetLogFile()->WriteError(QStringLiteral("Error load statistic"));
+            return TStatisticLoadResult::Damaged;
+        }
+    ResetStatistic();
     {
         TStatisticPlayersLocker players(*this);
         TStatisticCommandsLocker commands(*this);
-        QVariant value;
-        for (int id = 1; complete && id <= StatisticPlayerCount; ++id)
-            for (int i = 0; i < PlayerStatisticParamCount; ++i) {
-                if (!ReadVariantFromStream(AStream, value)) {
-                    complete = false;
-                    break;
-                }
-                storeLoadedPlayerValue(id, i, value);
-            }
-        for (int team = 0; complete && team < StatisticCommandCount; ++team)
-            for (int i = 0; i < CommandStatisticParamCount; ++i) {
-                if (!ReadVariantFromStream(AStream, value)) {
-                    complete = false;
-                    break;
-                }
-                storeLoadedCommandValue(team, i, value);
-            }
+        auto next = values.cbegin();
+        for (int id = 1; id <= StatisticPlayerCount; ++id)
+            for (int i = 0; i < PlayerStatisticParamCount; ++i)
+                storeLoadedPlayerValue(id, i, *next++);
+        for (int team = 0; team < StatisticCommandCount; ++team)
+            for (int i = 0; i < CommandStatisticParamCount; ++i)
+                storeLoadedCommandValue(team, i, *next++);
     }
-    if (!complete)
-        GetLogFile()->WriteError(QStringLiteral("Error load statistic"));
     RequestUpdateSort();
     AfterLoad();
-    return complete ? TStatisticLoadResult::Read : TStatisticLoadResult::Damaged;
+    return TStatisticLoadResult::Read;
 }
 
 bool TTLXStatisticBox::SaveToFile(const QString &AFileName, QString *AError)

@@ -282,8 +282,8 @@ public:
 enum class TStatisticLoadResult {
     Missing,   // no such file: nothing changed
     Read,      // read whole
-    WrongMark, // not a statistics file: the store is left reset
-    Damaged    // cut short or unreadable: what was read stays
+    WrongMark, // not a statistics file: nothing changed
+    Damaged    // cut short or unreadable: nothing changed
 };
 
 // What the calculation takes from outside, so that tests decide time and
@@ -344,6 +344,9 @@ public:
     void AddPlayerToStatistic(int APlayerID);
     // Also sets pspPlace 0.
     void RemovePlayerFromStatistic(int APlayerID);
+    // pspPlayerName, and the player's name where the other players' hit
+    // lists already hold it.
+    void RenamePlayerInStatistic(int APlayerID, const QString &AName);
 
     // Zeroes every counter and the general statistic; identifiers, names,
     // teams, pspUsed and places stay.

@@ -81,6 +81,10 @@ TTLXTagerComplect::~TTLXTagerComplect()
 
 void TTLXTagerComplect::SetOnline(bool AValue)
 {
+    // A kit back after a silence gets its whole time to ping again, not
+    // what it left with.
+    if (AValue && !fOnline)
+        fPingFromTagerComplectCounter = cPingCountdown;
     fOnline = AValue;
     if (!fPingFromTagerComplectTimer)
         return;
@@ -675,7 +679,11 @@ void TManagerTagersClass::StatByIdReceived(const ITaggerApi &AClient, const ISta
     const int a = DeviceIDOf(AClient);
     const int id = AMsg->GetId();
     TTLXTagerComplect *victim = KitOrRaise(a);
-    TTLXTagerComplect *shooter = KitOrRaise(id);
+    TTLXTagerComplect *shooter = GetTagerComplect(id);
+    if (!shooter) {
+        GetLogFile()->WriteWarning(QStringLiteral("Kit %1 reports hits by %2, no such kit").arg(a).arg(id));
+        return;
+    }
     IMainForm *form = Form();
     TTLXScene *scene = SceneOfForm();
 

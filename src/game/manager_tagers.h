@@ -67,7 +67,8 @@ public:
     int ID() const { return fID; }
 
     bool Online() const { return fOnline; }
-    // Runs the liveness timer exactly while online.
+    // Runs the liveness timer exactly while online; coming online starts
+    // the countdown afresh.
     void SetOnline(bool AValue);
     QString IP_client_Socket() const { return fIP_client_Socket; }
     bool Reconnect() const { return fReconnect; }

@@ -92,14 +92,16 @@ TSettingsPage<P> ControlPointPage()
     return page;
 }
 
-// Minutes and seconds of one bomb time, beside each other.
+// Minutes and seconds of one bomb time, beside each other. The seconds
+// start at ALowestSecond whatever the minutes: the explosion and the
+// inactivity take no whole minutes.
 QList<TSettingsRow<P>> TimeRows(const QString &AStem, const QString &ALabelName, TLangText ALabel, int P::*AMin,
-                                int P::*ASec, bool AHidden)
+                                int P::*ASec, int ALowestSecond, bool AHidden)
 {
     auto minutes = SpinRow<P>(AStem + QStringLiteral("_Min"), 0, 99, ALabel,
                               [AMin](const P &p) { return p.*AMin; }, [AMin](P &p, int v) { p.*AMin = v; });
     minutes.LabelName = ALabelName;
-    auto seconds = SpinRow<P>(AStem + QStringLiteral("_Sec"), 0, 59, nullptr,
+    auto seconds = SpinRow<P>(AStem + QStringLiteral("_Sec"), ALowestSecond, 59, nullptr,
                               [ASec](const P &p) { return p.*ASec; }, [ASec](P &p, int v) { p.*ASec = v; });
     seconds.LabelName.clear();
     seconds.SameRow = true;
@@ -139,13 +141,13 @@ TSettingsPage<P> BombPage()
                    [](P &p, int v) { p.SettingsBombeModeMessage->SetDeactivateTeamColor(v); }),
     };
     page.Rows += TimeRows(QStringLiteral("speBombMode_ExplosionTimer"), QStringLiteral("lblBombMode_ExplosionTimer"),
-                          &L::QVEdit_SettingsBomba_ExplosionTimer, &P::CaptureTime_Min, &P::CaptureTime_Sec, false);
+                          &L::QVEdit_SettingsBomba_ExplosionTimer, &P::CaptureTime_Min, &P::CaptureTime_Sec, 1, false);
     page.Rows += TimeRows(QStringLiteral("speBombMode_DelayExplosion"), QStringLiteral("lblBombMode_DelayExplosion"),
-                          &L::QVEdit_SettingsBomba_DelayExplosion, &P::DelayedTimer_Min, &P::DelayedTimer_Sec, true);
+                          &L::QVEdit_SettingsBomba_DelayExplosion, &P::DelayedTimer_Min, &P::DelayedTimer_Sec, 0, true);
     page.Rows.append(kill);
     page.Rows += TimeRows(QStringLiteral("edtBombMode_InactivityPeriod"), QStringLiteral("lblBombMode_InactivityPeriod"),
                           &L::QVEdit_SettingsBomba_InactivityPeriod, &P::Bomb_InactivityPeriod_Min,
-                          &P::Bomb_InactivityPeriod_Sec, false);
+                          &P::Bomb_InactivityPeriod_Sec, 1, false);
     return page;
 }
 

@@ -189,6 +189,11 @@ void TMainFormCore::StartGame(TTLXTypeStartGame AType)
     fCurrentTimerGameSecond = (scene ? scene->ScenariyTime() : 1) * 60;
     ShowTimerGame();
     RefreshCurrGameStatistik(true);
+    FCurrStatisticOfPlayedGame = false;
+    if (D.CurrStatistic)
+        for (int id = 1; id <= 127; ++id)
+            if (D.CurrStatistic->IsUsedPlayerInStatistic(id))
+                D.CurrStatistic->RenamePlayerInStatistic(id, GetProfileSettingManager()->GetPlayerName(id));
 
     const TTLXBeforeGamePause pause = D.View->SelectedBeforeGamePause();
     FTypeStartGame = AType;
@@ -359,6 +364,7 @@ void TMainFormCore::EndGame(int AReason)
     D.Game->StopChannel(sctChannelGameState);
 
     SetState(TGameState::Idle);
+    FCurrStatisticOfPlayedGame = true;
 
     bool EndSoundPlaying = false;
     switch (AReason) {
@@ -461,9 +467,8 @@ void TMainFormCore::AddCupToCommandFrom_QV_ControlPoint()
         if (!scen->GetScenariyQVActive(hold.DeviceID) || !hold.ReportedSinceStart
             || hold.Mode != qvmControlPointMode)
             continue;
+        // A station nobody held gives red its cup, like any tie.
         const int best = *std::max_element(hold.HoldTimes.begin(), hold.HoldTimes.end());
-        if (best <= 0)
-            continue;
         const int team = int(std::find(hold.HoldTimes.begin(), hold.HoldTimes.end(), best) - hold.HoldTimes.begin())
                          + CtRed;
         TStatisticCommandsLocker lock(*D.CurrStatistic);
@@ -513,6 +518,7 @@ void TMainFormCore::PlayerTableEvent(int APlayerID, TTLXCommandType ACommandType
     case ptaChange:
         // The row keeps its scene player; Player_In_Game stays, so a
         // renamed player's counters still reach the statistics.
+        RenamePlayerInStatistic(APlayerID);
         break;
     }
 }
@@ -613,9 +619,11 @@ void TMainFormCore::BtnRenamePlayersClick()
     if (!D.View->Confirm(GetManagerLanguage()->ActiveLang()->Message_ResetNamePlayers))
         return;
     GetProfileSettingManager()->SetDefaultPlayerNames();
-    for (int id = 1; id <= 127; ++id)
+    for (int id = 1; id <= 127; ++id) {
         if (D.Game->KitOnline(id))
             D.Game->SendTVOutChangePlayerName(id, GetProfileSettingManager()->GetPlayerName(id));
+        RenamePlayerInStatistic(id);
+    }
     TRostersLocker lock(*D.Rosters);
     for (int t = 0; t < D.Rosters->PlayerTableControlCount(); ++t)
         D.Rosters->RefreshTree(t);
@@ -630,6 +638,16 @@ void TMainFormCore::RenamePlayer(int APlayerID, const QString &AEntered)
     const QString name = PreparePlayerName(AEntered);
     GetProfileSettingManager()->SetPlayerName(APlayerID, name);
     D.Game->SendTVOutChangePlayerName(APlayerID, name);
+}
+
+void TMainFormCore::RenamePlayerInStatistic(int APlayerID)
+{
+    // A played game's results keep the names they were played under; the
+    // next start takes the new ones.
+    if (!D.CurrStatistic || FCurrStatisticOfPlayedGame || !D.CurrStatistic->IsUsedPlayerInStatistic(APlayerID))
+        return;
+    D.CurrStatistic->RenamePlayerInStatistic(APlayerID, GetProfileSettingManager()->GetPlayerName(APlayerID));
+    RefreshCurrGameStatistik(false);
 }
 
 void TMainFormCore::CollectRosterPlayers()
@@ -1181,14 +1199,16 @@ void TMainFormCore::SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction)
             msg->SetCommandType(TvOutCommand(team));
             D.Game->SendTVOut(cmdSendTvOutChangePlayerCommand, msg);
         }
-        // Death first: a player dead and back within one second ends up
-        // shown enabled.
-        for (const auto &[event, state] : {std::pair{tpePlayerDeath, pcDisable}, std::pair{tpePlayerRespawn, pcEnabled}}) {
-            if (!Sender->IsPlayerEvent(event))
-                continue;
-            Sender->ExcludePlayerEvent(event);
-            SendTVOutChangePlayerState(id, state);
-        }
+        // One state, the player's at the end of the second: of a death and
+        // a respawn within it the order is unknown, the kit's state is not.
+        const bool death = Sender->IsPlayerEvent(tpePlayerDeath);
+        const bool respawn = Sender->IsPlayerEvent(tpePlayerRespawn);
+        Sender->ExcludePlayerEvent(tpePlayerDeath);
+        Sender->ExcludePlayerEvent(tpePlayerRespawn);
+        if (death && respawn)
+            SendTVOutChangePlayerState(id, D.Game->KitPanelState(id) == AsNoGame ? pcDisable : pcEnabled);
+        else if (death || respawn)
+            SendTVOutChangePlayerState(id, death ? pcDisable : pcEnabled);
         break;
     }
     case taDeleteItem: {

@@ -334,6 +334,10 @@ public:
     // A rename confirmed in a table: the name is kept and shown.
     static QString PreparePlayerName(const QString &AEntered);
     void RenamePlayer(int APlayerID, const QString &AEntered);
+    // The profile's name of the player into the current-game statistics,
+    // unless they hold a played game (ended, or read from a file).
+    void RenamePlayerInStatistic(int APlayerID);
+    void SetCurrStatisticOfPlayedGame() { FCurrStatisticOfPlayedGame = true; }
 
     // Scenarios.
     void UpdateScenariyListEvent(const TScenariyNameList &AList);
@@ -422,6 +426,7 @@ private:
     TScenariyNameList FScenariyList;
     int FScenariyIndex = -1;
     bool FShowLastGameStat = false;
+    bool FCurrStatisticOfPlayedGame = false;
 };
 
 } // namespace tlx

@@ -460,10 +460,14 @@ private slots:
         QCOMPARE(f->FiscalStatisticServerPassword(), QString());
         QCOMPARE(f->FiscalStatisticSystemLanguage(), QStringLiteral("ENG"));
         f->SetFiscalStatisticServerPassword(QStringLiteral("hidden-word"));
-        QVERIFY(!f->SaveSetting()); // "FiscalStatisticServerManager" does not exist
+        // "FiscalStatisticServerManager" taken by a plain file: the folder
+        // cannot be made, the save fails and says so.
+        WriteBytes(Home("FiscalStatisticServerManager"), "not a folder");
+        QVERIFY(!f->SaveSetting());
         QVERIFY(!f->ErrorString().isEmpty());
         QVERIFY(!LogText().contains(QStringLiteral("hidden-word")));
-        QVERIFY(QDir().mkpath(Home("FiscalStatisticServerManager")));
+        // A folder that does not exist yet is made by the save.
+        QVERIFY(QFile::remove(Home("FiscalStatisticServerManager")));
         QVERIFY(f->SaveSetting());
         QCOMPARE(ReadAll(Home("FiscalStatisticServerManager/FiscalConfig.ini")),
                  kBom + "[Fiscal]\r\nLogin=\r\nPassword=hidden-word\r\n[LanguageSystem]\r\nLanguage=ENG\r\n\r\n");

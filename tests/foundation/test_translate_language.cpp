@@ -48,7 +48,7 @@ private slots:
     void tableHoldsEveryTextOnce()
     {
         const auto table = TCustomLang::TextTable();
-        QCOMPARE(table.size(), size_t(695));
+        QCOMPARE(table.size(), size_t(698));
         QSet<QString> sections, fields;
         QSet<const void *> members;
         for (const auto &e : table) {
@@ -56,7 +56,7 @@ private slots:
             fields.insert(QLatin1String(e.FieldName));
         }
         QCOMPARE(sections.size(), 42);
-        QCOMPARE(fields.size(), 695);
+        QCOMPARE(fields.size(), 698);
         // The three keys of "Statistic" that fill two fields each.
         int shared = 0;
         for (const auto &a : table)

@@ -361,40 +361,50 @@ private slots:
         QCOMPARE(getInt(box, 1, pspFragov), 3);
     }
 
-    void aWrongMarkLeavesTheStoreReset()
+    // A file that does not load changes nothing: not a statistics file, one
+    // cut short, one whose text claims more than the file holds.
+    void aFileThatDoesNotLoadLeavesTheStoreAsItWas_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("result");
+        QTest::newRow("another mark") << "mark" << int(TStatisticLoadResult::WrongMark);
+        QTest::newRow("two bytes") << "short" << int(TStatisticLoadResult::WrongMark);
+        QTest::newRow("cut in player 127") << "cut" << int(TStatisticLoadResult::Damaged);
+        QTest::newRow("a text longer than the file") << "lying" << int(TStatisticLoadResult::Damaged);
+    }
+    void aFileThatDoesNotLoadLeavesTheStoreAsItWas()
+    {
+        QFETCH(QString, fault);
         TTLXCurrStatisticBox source(quietSettings());
         fill(source);
         QByteArray bytes = saved(source);
-        bytes.replace(0, 4, le32(67921));
-        TTLXCurrStatisticBox box(quietSettings());
-        setInt(box, 3, pspFragov, 5);
-        QCOMPARE(load(box, bytes), TStatisticLoadResult::WrongMark);
-        QCOMPARE(getInt(box, 3, pspFragov), 0);
-        TStatisticPlayersLocker lock(box);
-        QCOMPARE(box.GetPlayerStatisticParam(3, pspPlayerName).AsString(), QString());
-        QCOMPARE(load(box, QByteArray("\x50\x09", 2)), TStatisticLoadResult::WrongMark);
-    }
-
-    void aCutFileKeepsWhatWasRead()
-    {
-        TTLXCurrStatisticBox source(quietSettings());
-        fill(source);
-        const QByteArray whole = saved(source);
-        // Cut inside player 127's values: players 1..126 are whole.
-        const QByteArray cut = whole.left(whole.size() - 2000);
+        if (fault == u"mark")
+            bytes.replace(0, 4, le32(67921));
+        else if (fault == u"short")
+            bytes = QByteArray("\x50\x09", 2);
+        else if (fault == u"cut")
+            bytes = bytes.left(bytes.size() - 2000);
+        else {
+            bytes = bytes.left(emptyStoreOffset(1, pspCommandName));
+            // Not allocated either.
+            bytes += QByteArray("\x02\x01", 2) + le32(0x7fffffff) + QByteArray("ab");
+        }
         TTLXAllStatisticBox box(quietSettings());
-        QCOMPARE(load(box, cut), TStatisticLoadResult::Damaged);
+        setInt(box, 3, pspFragov, 5);
+        {
+            TStatisticPlayersLocker lock(box);
+            box.GetPlayerStatisticParam(3, pspPlayerName).SetAsString(QStringLiteral("Kept"));
+        }
+        {
+            TStatisticCommandsLocker lock(box);
+            box.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).SetAsInteger(7);
+        }
+        QFETCH(int, result);
+        QCOMPARE(int(load(box, bytes)), result);
+        QCOMPARE(getInt(box, 3, pspFragov), 5);
         TStatisticPlayersLocker lock(box);
-        QCOMPARE(box.GetPlayerStatisticParam(3, pspPlayerName).AsString(), QStringLiteral("Игрок №3 ✓"));
-        QCOMPARE(box.GetPlayerStatisticParam(3, pspFragov).AsInteger(), 6);
-        QCOMPARE(box.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).AsInteger(), 0);
-        // A text that claims more than the file holds is refused, not
-        // allocated.
-        QByteArray lying = whole.left(emptyStoreOffset(1, pspCommandName));
-        lying += QByteArray("\x02\x01", 2) + le32(0x7fffffff) + QByteArray("ab");
-        TTLXCurrStatisticBox other(quietSettings());
-        QCOMPARE(load(other, lying), TStatisticLoadResult::Damaged);
+        QCOMPARE(box.GetPlayerStatisticParam(3, pspPlayerName).AsString(), QStringLiteral("Kept"));
+        QCOMPARE(box.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).AsInteger(), 7);
     }
 
     void aFileKeepsToItsRanges()

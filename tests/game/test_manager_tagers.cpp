@@ -103,6 +103,7 @@ private slots:
     void getTagerComplect();
     void liveness_data();
     void liveness();
+    void aKitBackAfterASilenceHasItsWholeCountdown();
     void twoKitsWithoutSerialNumber();
     void silentKitWithoutConnectionGoesOffline();
     void connectAndDisconnectLines_data();
@@ -111,6 +112,8 @@ private slots:
     void pingGoesToEveryConnection();
     void numberWithoutKit_data();
     void numberWithoutKit();
+    void hitsByAPlayerWithoutKitAreAWarning_data();
+    void hitsByAPlayerWithoutKitAreAWarning();
     void batteryIdentifierChangeAndFlag();
     void defaultsAndBuiltSettings();
     void settingsReport_data();
@@ -240,6 +243,27 @@ void TestManagerTagers::liveness()
     QCOMPARE(FForm->SystemEvents.Lines.size(), online ? 1 : 2);
 }
 
+// Its stream closed after 57 silent ticks; the new hello gives it 60
+// ticks again, not the 3 it left with.
+void TestManagerTagers::aKitBackAfterASilenceHasItsWholeCountdown()
+{
+    const TKitLink first = ConnectKit(5, 105);
+    for (int t = 1; t <= 57; ++t)
+        Kit(5)->PingFromTagerComplectTimer();
+    first.Api->Close();
+    QVERIFY(!Kit(5)->Online());
+    const TKitLink again = ConnectKit(5, 105);
+    QVERIFY(Kit(5)->Online());
+    QCOMPARE(Kit(5)->PingFromTagerComplectCounter(), 60);
+    for (int t = 1; t <= 59; ++t)
+        Kit(5)->PingFromTagerComplectTimer();
+    QVERIFY(Kit(5)->Online());
+    QCOMPARE(again.Conn->Closes, 0);
+    Kit(5)->PingFromTagerComplectTimer();
+    QVERIFY(!Kit(5)->Online());
+    QCOMPARE(again.Conn->Closes, 1);
+}
+
 void TestManagerTagers::twoKitsWithoutSerialNumber()
 {
     const TKitLink three = ConnectKit(3, 0);
@@ -353,7 +377,7 @@ void TestManagerTagers::numberWithoutKit_data()
     QTest::newRow("statistics report") << "stat" << n128;
     QTest::newRow("settings report") << "settings" << n128;
     QTest::newRow("hit report, reporter") << "hit reporter" << n128;
-    QTest::newRow("hit report, shooter") << "hit shooter" << n0;
+    QTest::newRow("hit report, shooter") << "hit shooter" << QString();
     QTest::newRow("battery") << "battery" << n128;
     QTest::newRow("closed connection") << "close" << n128;
     QTest::newRow("disconnect player") << "disconnect" << n0;
@@ -406,6 +430,37 @@ void TestManagerTagers::numberWithoutKit()
     // Kit 3 itself was not touched.
     QVERIFY(Kit(3)->Online());
     QCOMPARE(Kit(3)->Unic_ID(), 0u);
+}
+
+void TestManagerTagers::hitsByAPlayerWithoutKitAreAWarning_data()
+{
+    QTest::addColumn<int>("shooter");
+    QTest::newRow("0") << 0;
+    QTest::newRow("128") << 128;
+    QTest::newRow("255") << 255;
+}
+
+// Like any other refusal of what a device says: a warning naming the value,
+// and nothing counted.
+void TestManagerTagers::hitsByAPlayerWithoutKitAreAWarning()
+{
+    QFETCH(int, shooter);
+    QVERIFY(GetLogFile()->SetFileName(FHome->Path() + QStringLiteral("Logs/kits.log")));
+    const TKitLink victim = ConnectKit(82, 182);
+    IStatByIdMessage hit = NewStatByIdMessage();
+    hit->SetId(shooter);
+    hit->SetDamage(5);
+    hit->SetShotsNumber(2);
+    Receive(victim, 6, hit);
+    QCOMPARE(Kit(82)->fShots_In_Me, 0);
+    GetLogFile()->Flush();
+    QFile log(GetLogFile()->FileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray raw = log.readAll();
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
+    QVERIFY2(text.contains(QStringLiteral("WARNING: Kit 82 reports hits by %1, no such kit\r\n").arg(shooter)),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("ERROR")), qPrintable(text));
 }
 
 void TestManagerTagers::batteryIdentifierChangeAndFlag()

@@ -116,9 +116,10 @@ private slots:
         QTEST(sec, "storedSec");
     }
 
-    // A new station holds 1:00 for the explosion and the inactivity: shown
-    // as 1:00 and stored as 60 s by an Apply in any mode.
-    void newStationKeepsItsMinute()
+    // The seconds of the explosion and the inactivity start at 1, the
+    // delay's at 0: a new station's 1:00 is shown as 1:01 and an Apply in
+    // any mode stores 61 s.
+    void newStationShowsItsSecondsFromOne()
     {
         TQVParams p(3);
         p.SetDefaultParams();
@@ -126,11 +127,15 @@ private slots:
         TDeviceEditValues v;
         LoadQVSettings(p, v, false);
         QCOMPARE(v.Get("speBombMode_ExplosionTimer_Min"), 1);
-        QCOMPARE(v.Get("speBombMode_ExplosionTimer_Sec"), 0);
-        QCOMPARE(v.Get("edtBombMode_InactivityPeriod_Sec"), 0);
+        QCOMPARE(v.Get("speBombMode_ExplosionTimer_Sec"), 1);
+        QCOMPARE(v.Get("edtBombMode_InactivityPeriod_Min"), 1);
+        QCOMPARE(v.Get("edtBombMode_InactivityPeriod_Sec"), 1);
+        QCOMPARE(v.Get("speBombMode_DelayExplosion_Sec"), 0);
         ApplyQVSettings(v, p);
-        QCOMPARE(p.SettingsBombeModeMessage->GetCaptureTime(), 60);
-        QCOMPARE(p.SettingsBombeModeMessage->GetInactivityPeriod(), 60);
+        QCOMPARE(p.SettingsBombeModeMessage->GetCaptureTime(), 61);
+        QCOMPARE(p.CaptureTime_Sec, 1);
+        QCOMPARE(p.SettingsBombeModeMessage->GetInactivityPeriod(), 61);
+        QCOMPARE(p.Bomb_InactivityPeriod_Sec, 1);
         QCOMPARE(p.SettingsBombeModeMessage->GetDelayedTimer(), 0);
     }
 

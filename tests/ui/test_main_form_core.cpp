@@ -522,7 +522,9 @@ private slots:
         QTest::newRow("longest hold") << QList<TGameStationHold>{hold(1, {3, 9, 2, 0})} << "0 1 0 0";
         QTest::newRow("tie goes to the earlier team") << QList<TGameStationHold>{hold(1, {5, 7, 7, 7})}
                                                       << "0 1 0 0";
-        QTest::newRow("all zeros give no cup") << QList<TGameStationHold>{hold(1, {0, 0, 0, 0})} << "0 0 0 0";
+        QTest::newRow("all zeros give red the cup") << QList<TGameStationHold>{hold(1, {0, 0, 0, 0})} << "1 0 0 0";
+        QTest::newRow("stale zeros give none") << QList<TGameStationHold>{hold(1, {0, 0, 0, 0}, 1, false)}
+                                               << "0 0 0 0";
         QTest::newRow("station 8") << QList<TGameStationHold>{hold(8, {0, 0, 0, 4})} << "0 0 0 1";
         QTest::newRow("not in the scenario") << QList<TGameStationHold>{hold(3, {0, 0, 0, 4})} << "0 0 0 0";
         QTest::newRow("stale reports") << QList<TGameStationHold>{hold(1, {0, 0, 0, 4}, 1, false)} << "0 0 0 0";
@@ -823,9 +825,15 @@ private slots:
             R"(tv TVOutAddPlayer {"player_id":4,"player_name":"Игрок 4","command_type":2})"} << true;
         QTest::newRow("team change") << "add clear team" << QStringList{
             R"(tv TVOutChangePlayerCommand {"player_id":4,"command_type":3})"} << true;
-        QTest::newRow("death and respawn in one second") << "add clear death respawn change" << QStringList{
-            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":2})",
+        QTest::newRow("death") << "add clear death out change" << QStringList{
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":2})"} << true;
+        QTest::newRow("respawn") << "add clear respawn in change" << QStringList{
             R"(tv TVOutChangePlayerState {"player_id":4,"player_state":1})"} << true;
+        // Within one second: the state the kit ends it in.
+        QTest::newRow("death and respawn, back in play") << "add clear death respawn in change" << QStringList{
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":1})"} << true;
+        QTest::newRow("respawn and death, out again") << "add clear respawn death out change" << QStringList{
+            R"(tv TVOutChangePlayerState {"player_id":4,"player_state":2})"} << true;
         QTest::newRow("a rename is not sent here") << "add clear rename change" << QStringList() << true;
         QTest::newRow("removed") << "add clear delete" << QStringList{
             R"(tv TVOutDeletePlayer {"player_id":4})"} << false;
@@ -858,6 +866,8 @@ private slots:
                 p->IncludePlayerEvent(tpePlayerDeath);
             else if (step == u"respawn")
                 p->IncludePlayerEvent(tpePlayerRespawn);
+            else if (step == u"out" || step == u"in")
+                s.game.PanelStates[4] = step == u"out" ? AsNoGame : AsInGame;
             else if (step == u"rename")
                 p->IncludePlayerEvent(tpeChangeName);
             else if (step == u"change")
@@ -885,6 +895,66 @@ private slots:
         s.core->SceneNotifyEvent(zero, taAddItem);
         s.core->SceneNotifyEvent(nullptr, taAddItem);
         QCOMPARE(s.log, QStringList());
+    }
+
+    // A rename before or during a game reaches the current game's names,
+    // its hit lists among them; a played game keeps the names it was played
+    // under until the next start.
+    void aRenameReachesTheCurrentGame_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("allName"); // empty: the all-games store is not checked
+        QTest::newRow("before any game") << "" << "" << "Алиса" << "";
+        QTest::newRow("during a game") << "start" << "" << "Алиса" << "";
+        QTest::newRow("after a game") << "start stop" << "" << "Игрок 1" << "Игрок 1";
+        QTest::newRow("after a game, then the next start") << "start stop" << "start" << "Алиса" << "Игрок 1";
+    }
+    void aRenameReachesTheCurrentGame()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TSession s;
+        s.view.Collect = true;
+        s.curr.AddPlayerToStatistic(1);
+        s.curr.AddPlayerToStatistic(2);
+        s.curr.RenamePlayerInStatistic(1, QStringLiteral("Игрок 1"));
+        {
+            TStatisticPlayersLocker lock(s.curr);
+            s.curr.GetPlayerStatisticParamList(2).GetShotsNumberFromPlayerName(1).SetAsString(QStringLiteral("Игрок 1"));
+        }
+        s.Run(before);
+        s.log.clear();
+        s.core->RenamePlayer(1, QStringLiteral("  Алиса "));
+        s.core->PlayerTableEvent(1, CtRed, TMainFormCore::ptaChange);
+        QCOMPARE(s.log, QStringList{QStringLiteral("tv name 1 Алиса")});
+        s.Run(after);
+        QFETCH(QString, name);
+        TStatisticPlayersLocker lock(s.curr);
+        QCOMPARE(s.curr.GetPlayerStatisticParam(1, pspPlayerName).AsString(), name);
+        QCOMPARE(s.curr.GetPlayerStatisticParamList(2).GetShotsNumberFromPlayerName(1).AsString(), name);
+        // Nobody hit by player 2 yet: no name to write.
+        QCOMPARE(s.curr.GetPlayerStatisticParamList(2).GetShotsNumberInPlayerName(1).AsString(), QString());
+        QFETCH(QString, allName);
+        if (!allName.isEmpty()) {
+            TStatisticPlayersLocker allLock(s.all);
+            QCOMPARE(s.all.GetPlayerStatisticParam(1, pspPlayerName).AsString(), allName);
+        }
+        GetProfileSettingManager()->SetDefaultPlayerNames();
+    }
+
+    void resettingTheNamesReachesTheCurrentGame()
+    {
+        TSession s;
+        s.view.Answer = true;
+        GetProfileSettingManager()->SetPlayerName(3, QStringLiteral("Борис"));
+        s.curr.AddPlayerToStatistic(3);
+        s.curr.RenamePlayerInStatistic(3, QStringLiteral("Борис"));
+        s.Run("start");
+        s.core->BtnRenamePlayersClick();
+        TStatisticPlayersLocker lock(s.curr);
+        QCOMPARE(s.curr.GetPlayerStatisticParam(3, pspPlayerName).AsString(), QStringLiteral("Игрок 3"));
     }
 
     void perSecondPush_data()

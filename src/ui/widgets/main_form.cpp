@@ -1566,8 +1566,6 @@ void TMainForm::LanguageButtonClick(int ALangID)
     if (ALangID >= 1 && ALangID <= 5) {
         TFiscalSettingManager *fiscal = GetFiscalSettingManager();
         fiscal->SetFiscalStatisticSystemLanguage(QLatin1String(Codes[ALangID - 1]));
-        // A fresh install has no folder for the file yet.
-        QDir().mkpath(GetExeDir() + QStringLiteral("FiscalStatisticServerManager"));
         if (!fiscal->SaveSetting())
             ShowMessageDialog(QStringLiteral("FiscalConfig.ini: ") + fiscal->ErrorString(), mtError, mbOK);
     }

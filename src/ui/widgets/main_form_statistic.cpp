@@ -26,6 +26,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -560,24 +561,32 @@ bool TMainForm::OpenStatisticFile(TTLXStatisticBox *ABox, const QString &AFilter
         const auto resume = qScopeGuard([ABox] { ABox->StartCalcStatistic(); });
         result = ABox->LoadFromFile(fileName);
     }
-    // The summary shows what the store now holds, whatever was read.
-    if (ABox == FCurrGameStatisticBox.get()) {
-        // Places and nominations of what was read, before they are shown.
-        ABox->FlushStatisticCalc();
-        RefreshCurrGameStatistik(false);
-        if (FCurrGameStatisticView)
-            FCurrGameStatisticView->Refresh();
-    } else {
-        RefreshAllGameStatistik(false);
-    }
-    if (result == TStatisticLoadResult::Read)
+    if (result == TStatisticLoadResult::Read) {
+        if (ABox == FCurrGameStatisticBox.get()) {
+            if (FCore)
+                FCore->SetCurrStatisticOfPlayedGame();
+            // Places and nominations of what was read, before they are shown.
+            ABox->FlushStatisticCalc();
+            RefreshCurrGameStatistik(false);
+            if (FCurrGameStatisticView)
+                FCurrGameStatisticView->Refresh();
+        } else {
+            RefreshAllGameStatistik(false);
+        }
         return true;
-    const QString reason = result == TStatisticLoadResult::Missing     ? QStringLiteral("no such file")
-                           : result == TStatisticLoadResult::WrongMark ? QStringLiteral("not a statistic file")
-                                                                       : QStringLiteral("damaged");
-    const QString text = QStringLiteral("Error open statistic \"") + fileName + QStringLiteral("\": ") + reason;
-    GetLogFile()->WriteError(text);
-    ShowMessageDialog(text, mtError, mbOK);
+    }
+    // What does not load changed nothing: the store keeps what it held.
+    const TCustomLang *lang = GetManagerLanguage()->ActiveLang();
+    const bool missing = result == TStatisticLoadResult::Missing;
+    const bool wrongMark = result == TStatisticLoadResult::WrongMark;
+    const QString reason = missing ? QStringLiteral("no such file")
+                           : wrongMark ? QStringLiteral("not a statistic file")
+                                       : QStringLiteral("damaged");
+    GetLogFile()->WriteError(QStringLiteral("Error open statistic \"") + fileName + QStringLiteral("\": ") + reason);
+    const QString shown = missing     ? lang->Statistic_OpenFileMissing
+                          : wrongMark ? lang->Statistic_OpenFileNotStatistic
+                                      : lang->Statistic_OpenFileDamaged;
+    ShowMessageDialog(shown + QStringLiteral(" \"") + QDir::toNativeSeparators(fileName) + u'"', mtError, mbOK);
     return false;
 }
 

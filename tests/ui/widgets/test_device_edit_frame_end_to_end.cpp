@@ -127,7 +127,7 @@ private slots:
                 PickItem(stations->ModeList(), 1); // "Бомба"
                 QCOMPARE(stations->PageControl()->currentWidget()->objectName(), QStringLiteral("tbsSettingsBombMode"));
                 stations->findChild<TSpinEdit *>(QStringLiteral("speBombMode_ExplosionTimer_Min"))->SetValue(5);
-                stations->findChild<TSpinEdit *>(QStringLiteral("speBombMode_ExplosionTimer_Sec"))->SetValue(0);
+                stations->findChild<TSpinEdit *>(QStringLiteral("speBombMode_ExplosionTimer_Sec"))->SetValue(30);
                 stations->btnOKClick();
                 stationEdited = true;
                 stations->btnCloseClick();
@@ -171,7 +171,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(station->Received(71) > 0 && point->Received(60) > 0, 5000);
         const auto bomb = std::dynamic_pointer_cast<TSettingsBombModeMessage>(station->LastReceived(71));
         QVERIFY(bomb);
-        QCOMPARE(bomb->GetCaptureTime(), 300);
+        QCOMPARE(bomb->GetCaptureTime(), 330);
         const auto rope = std::dynamic_pointer_cast<TSettingsTugOfWarMessage>(point->LastReceived(60));
         QVERIFY(rope);
         QCOMPARE(rope->GetCaptureTime(), 7);

@@ -18,6 +18,11 @@
 #include "foundation/widgets/modal_answer.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "protocol/manager_proto_server.h"
+#include "reports/report_engine.h"
+#include "reports/report_general_statistic.h"
+#include "reports/report_platform.h"
+#include "game/widgets/control_statistic_box.h"
+#include "foundation/widgets/virtual_string_tree.h"
 #include "support_shell.h"
 #include "ui/widgets/main_form.h"
 #include "ui/widgets/player_table_control.h"
@@ -25,7 +30,11 @@
 #include <QAccessible>
 #include <QMenu>
 #include "game/widgets/frm_tager_panels.h"
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -53,6 +62,45 @@ void press(TSpriteButton *AButton)
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(AButton);
     QVERIFY(a && a->actionInterface());
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The general report's pages as they would be previewed.
+class TPagesPlatform : public IReportPlatform
+{
+public:
+    void ShowPreview(const TPreparedReport &APages, const QString &) override { Pages = APages; }
+    void ShowError(const QString &AText) override { Errors << AText; }
+    void ShowPlainMessage(const QString &AText) override { Errors << AText; }
+    TPreparedReport Pages;
+    QStringList Errors;
+};
+
+// A player's row in the table: the right button's menu, "Изменить имя
+// игрока", the name typed and confirmed.
+void renameInRoster(TTLXPlayerTableControl *ATable, int AID, const QString &AName)
+{
+    TTLXPlayerTable *table = ATable->PlayerTable();
+    TTLXVirtualStringTree *tree = table->TreeList();
+    PVirtualNode node = tree->GetFirstChild(nullptr);
+    while (node && !tree->Text(node, 0).startsWith(QStringLiteral("[%1]").arg(AID)))
+        node = tree->GetNextSibling(node);
+    QVERIFY(node);
+    tree->SetFocusedNode(node);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, tree->GetDisplayRect(node, 0).center());
+    QMenu *menu = table->ChangePopupMenu();
+    QVERIFY(menu);
+    QAction *rename = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == u"Изменить имя игрока")
+            rename = a;
+    QVERIFY(rename);
+    menu->hide();
+    AnswerNextWindow(QStringLiteral("InputQueryEx"), [AName](QWidget *AForm) {
+        AForm->findChild<QLineEdit *>(QStringLiteral("Edit"))->setText(AName);
+        AForm->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+    });
+    rename->trigger();
+    QCOMPARE(tree->Text(tree->FocusedNode(), 0), QStringLiteral("[%1] ").arg(AID) + AName);
 }
 
 } // namespace
@@ -343,9 +391,16 @@ private slots:
             rosters->AddPlayerToTable(0, id);
         for (int id : {3, 4})
             rosters->AddPlayerToTable(1, id);
+        // The game goes into the all-games statistics too. Kit 1 renamed
+        // before the game, kit 3 during it.
+        form->CbxAllStatisticCollection->setChecked(true);
+        renameInRoster(rosters->PlayerTableControls(0), 1, QStringLiteral("Алиса"));
+        QTRY_VERIFY(tv.join(u'\n').contains(QStringLiteral(R"({"player_id":1,"player_name":"Алиса"})")));
         tv.clear();
         press(form->BtnStartGameWithSetting);
         QCOMPARE(form->Core()->State(), TGameState::Running);
+        renameInRoster(rosters->PlayerTableControls(1), 3, QStringLiteral("Борис"));
+        QTRY_VERIFY(tv.join(u'\n').contains(QStringLiteral(R"({"player_id":3,"player_name":"Борис"})")));
         // The window's own dispatch starts every rostered kit with the game's
         // number, and the station.
         for (int id : {1, 2, 3, 4}) {
@@ -373,6 +428,45 @@ private slots:
         QCOMPARE(timer.size(), 61);
         QCOMPARE(timer.first(), QStringLiteral("recv TVOutTimer(3) {\"current_second\":60}"));
         QCOMPARE(timer.last(), QStringLiteral("recv TVOutTimer(3) {}"));
+
+        // The new names in every result: both statistics tables, a TV client
+        // that connects now, and the general report.
+        QTRY_COMPARE(form->CurrGameStatisticView()->CellText(1, ColPlayerName), QStringLiteral("Алиса"));
+        QTRY_COMPARE(form->CurrGameStatisticView()->CellText(3, ColPlayerName), QStringLiteral("Борис"));
+        QTRY_COMPARE(form->AllGameStatisticView()->CellText(1, ColPlayerName), QStringLiteral("Алиса"));
+        QTRY_COMPARE(form->AllGameStatisticView()->CellText(3, ColPlayerName), QStringLiteral("Борис"));
+        QStringList later;
+        TTvOutClient second({79, "devsim TV", 1, 0, 0}, 1000);
+        second.OnLine = [&later](const QString &ALine) { later << ALine; };
+        second.Connect(local, tvPort);
+        QTRY_VERIFY(later.join(u'\n').contains(QStringLiteral(R"("player_id":3,"player_name":"Борис")")));
+        QVERIFY(later.join(u'\n').contains(QStringLiteral(R"("player_id":1,"player_name":"Алиса")")));
+
+        QDir().mkpath(home.Path() + QStringLiteral("/Reports"));
+        QVERIFY(QFile::copy(QStringLiteral(TLX_SOURCE_DIR "/resources/Reports/ReportGeneralStatistic.fr3"),
+                            home.Path() + QStringLiteral("/Reports/ReportGeneralStatistic.fr3")));
+        TPagesPlatform platform;
+        SetReportPlatform(&platform);
+        const auto unset = qScopeGuard([] {
+            SetReportPlatform(nullptr);
+            FreePrintReportGeneralStatistic();
+        });
+        form->btnCurrGameStatistic_Print->Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!platform.Pages.isEmpty(), 30000);
+        QVERIFY2(platform.Errors.isEmpty(), qPrintable(platform.Errors.join(u'\n')));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString pdf = home.Path() + QStringLiteral("/report.pdf");
+        QVERIFY(RenderToPdf(platform.Pages, pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString report = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString &name : {QStringLiteral("Алиса"), QStringLiteral("Борис")})
+            QVERIFY2(report.contains(name, Qt::CaseInsensitive), qPrintable(report));
+        for (const QString &old : {QStringLiteral("Игрок 1"), QStringLiteral("Игрок 3")})
+            QVERIFY2(!report.contains(old, Qt::CaseInsensitive), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Игрок 2"), Qt::CaseInsensitive), qPrintable(report));
     }
 };
 

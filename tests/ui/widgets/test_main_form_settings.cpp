@@ -538,9 +538,26 @@ private slots:
         QCOMPARE(GetFiscalSettingManager()->FiscalStatisticServerPassword(), QStringLiteral("changed"));
     }
 
+    // A fresh program folder has no fiscal manager's folder: the save makes
+    // it and saves at once.
+    void aFreshInstallSavesTheFiscalLogin()
+    {
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("FiscalStatisticServerManager"))));
+        auto form = makeForm();
+        QVERIFY(form);
+        form->edtLoginFiscal->setText(QStringLiteral("first login"));
+        QVERIFY(form->btnSaveLoginPass_FiscalStatClick());
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("FiscalStatisticServerManager/FiscalConfig.ini"))));
+        FreeSettingManagers();
+        QCOMPARE(GetFiscalSettingManager()->FiscalStatisticServerLogin(), QStringLiteral("first login"));
+    }
+
     void aFailedFiscalLoginSaveIsReported()
     {
-        // No fiscal manager's folder: nowhere to write its settings.
+        // The fiscal manager's folder taken by a plain file: nowhere to write.
+        QFile blocker(path(QStringLiteral("FiscalStatisticServerManager")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         auto form = makeForm();
         QVERIFY(form);
         QString shown;

@@ -30,6 +30,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QBarSeries>
+#include <QBuffer>
 #include <QBarSet>
 #include <QAbstractAxis>
 #include <QChart>
@@ -428,7 +429,8 @@ private slots:
                                      "open Statistic file (*.allsts) allsts"}));
     }
 
-    // A save or open that fails is shown, and the calculation runs again.
+    // A save or open that fails is shown, and the calculation runs again; a
+    // file that does not load leaves the store as it was.
     void failedSaveOrOpenIsShown_data()
     {
         QTest::addColumn<QString>("button");
@@ -437,8 +439,15 @@ private slots:
         QTest::newRow("current save") << "btnCurrGameStatistic_Save" << "missing/game.sts"
                                       << "Error save statistic";
         QTest::newRow("all save") << "btnAllGameStatistic_Save" << "missing/games.allsts" << "Error save statistic";
-        QTest::newRow("current open") << "btnCurrGameStatistic_Open" << "garbage.sts" << "Error open statistic";
-        QTest::newRow("all open") << "btnAllGameStatistic_Open" << "garbage.allsts" << "Error open statistic";
+        QTest::newRow("current open, not statistics") << "btnCurrGameStatistic_Open" << "garbage.sts"
+                                                      << "Это не файл статистики";
+        QTest::newRow("all open, not statistics") << "btnAllGameStatistic_Open" << "garbage.allsts"
+                                                  << "Это не файл статистики";
+        QTest::newRow("current open, cut short") << "btnCurrGameStatistic_Open" << "cut.sts"
+                                                 << "Файл статистики повреждён";
+        QTest::newRow("all open, cut short") << "btnAllGameStatistic_Open" << "cut.allsts"
+                                             << "Файл статистики повреждён";
+        QTest::newRow("all open, gone") << "btnAllGameStatistic_Open" << "gone.allsts" << "Файл не найден";
     }
     void failedSaveOrOpenIsShown()
     {
@@ -449,6 +458,26 @@ private slots:
         writeFile(QStringLiteral("garbage.allsts"), "not a statistic file");
         TMainForm form;
         QVERIFY(form.Initialize());
+        // The evening so far, in both stores.
+        TTLXCurrStatisticBox &curr = *form.CurrGameStatisticBox();
+        TTLXAllStatisticBox &all = *form.AllGameStatisticBox();
+        form.Button1Click();
+        curr.IncrementPlayerStatistic(all);
+        {
+            QByteArray whole;
+            QBuffer buffer(&whole);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(curr.SaveAllToStream(buffer));
+            writeFile(QStringLiteral("cut.sts"), whole.left(whole.size() / 2));
+            writeFile(QStringLiteral("cut.allsts"), whole.left(whole.size() / 2));
+        }
+        const auto frags = [](TTLXStatisticBox &ABox) {
+            TStatisticPlayersLocker lock(ABox);
+            return ABox.GetPlayerStatisticParam(10, pspFragov).AsInteger();
+        };
+        const int before = frags(curr);
+        QVERIFY(before > 0);
+        QCOMPARE(frags(all), before);
         const QString path = dir() + file;
         form.OnChooseStatisticFile = [path](bool, const QString &, const QString &) { return path; };
         QString shown;
@@ -456,10 +485,14 @@ private slots:
                          [&shown](QWidget *w) { shown = answerDialog(w, QStringLiteral("OK")); });
         press(form.findChild<TSpriteButton *>(button));
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
-        QVERIFY2(shown.startsWith(message) && shown.contains(path), qPrintable(shown));
+        QVERIFY2(shown.startsWith(message) && shown.contains(QDir::toNativeSeparators(path)), qPrintable(shown));
         QVERIFY(!form.CurrGameStatisticBox()->ThreadStatisticCalc()->Paused());
         QVERIFY(!form.AllGameStatisticBox()->ThreadStatisticCalc()->Paused());
         QVERIFY(!QFile::exists(dir() + QStringLiteral("missing")));
+        QCOMPARE(frags(curr), before);
+        QCOMPARE(frags(all), before);
+        QVERIFY(curr.IsUsedPlayerInStatistic(10));
+        QVERIFY(all.IsUsedPlayerInStatistic(10));
     }
 
     void exportMenusFollowTheInstalledPrograms_data()
