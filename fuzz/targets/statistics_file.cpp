@@ -1,7 +1,7 @@
 // The statistics file reader over any file content: the current-game store
 // and the all-games store each load it and a whole calculation pass runs
 // over what was read; a file read whole is written back and read again,
-// which must give the same bytes.
+// which must give the same bytes. The game is then added to all games.
 
 #include "fuzz_support.h"
 
@@ -59,11 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
                 std::abort();
         }
         current.FlushStatisticCalc();
-    }
-    {
+
         // Its load ends in a flush of its own.
         TTLXAllStatisticBox all(QuietSettings());
         Load(all, input);
+        Saved(all);
+        // The game added to all games, which hold it already: every counter
+        // of the file summed with itself.
+        current.IncrementPlayerStatistic(all);
         Saved(all);
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "foundation/access_manager.h"
 
 #include "foundation/log_files.h"
+#include "foundation/save_file.h"
 #include "foundation/utils.h"
 
 #include <QCryptographicHash>
@@ -266,7 +267,10 @@ bool TTLXAccessManager::SavePasswordFile()
         return false;
     }
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(packed) != packed.size() || !file.commit()) {
+    // The verifiers are the user's alone, from the temporary file's first
+    // byte on and whatever an older file allowed.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(packed) != packed.size() || !CommitSaveFile(file)) {
         fSaveError = file.errorString();
         return false;
     }

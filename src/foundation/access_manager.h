@@ -2,8 +2,9 @@
 // Access levels: whether access control is on, one password verifier per
 // level, the level of the current user and the table of guarded actions.
 // The settings live in the compressed file "Plugins/sysfile3.asz" of the
-// program folder. Passwords are kept only as salted one-way verifiers; the
-// manager never hands a stored value out. GUI thread only.
+// program folder, readable by the user alone (0600). Passwords are kept
+// only as salted one-way verifiers; the manager never hands a stored value
+// out. GUI thread only.
 
 #include "foundation/types.h"
 

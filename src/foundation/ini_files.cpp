@@ -1,5 +1,7 @@
 #include "foundation/ini_files.h"
 
+#include "foundation/save_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -189,7 +191,7 @@ bool TMemIniFileSave::UpdateFile()
         file.cancelWriting();
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (file.write(data) != data.size() || !CommitSaveFile(file)) {
         FErrorString = file.errorString();
         file.cancelWriting();
         return false;

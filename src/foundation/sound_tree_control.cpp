@@ -1,6 +1,7 @@
 #include "foundation/sound_tree_control.h"
 
 #include "foundation/log_files.h"
+#include "foundation/save_file.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 
@@ -91,7 +92,7 @@ bool CopyFileReplacing(const QString &ASource, const QString &ATarget, QString &
             return false;
         }
     }
-    if (!out.commit()) {
+    if (!CommitSaveFile(out)) {
         AError = out.errorString();
         return false;
     }

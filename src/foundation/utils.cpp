@@ -217,6 +217,12 @@ int GetPercentInRange(int AValue, int AMin, int AMax)
     return int(divRoundHalfEven((v - AMin) * 100, std::int64_t(AMax) - AMin));
 }
 
+int AddSaturated(int A, int B)
+{
+    const std::int64_t sum = std::int64_t(A) + B;
+    return int(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 bool IntegerToBool(int AValue) { return AValue == 1; }
 int BoolToInteger(bool AValue) { return AValue ? 1 : 0; }
 

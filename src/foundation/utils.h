@@ -48,6 +48,9 @@ std::uint32_t CommandTypeToColor(TTLXCommandType ACommandType);
 
 int GetPercent(int ATotal, int AValue);
 int GetPercentInRange(int AValue, int AMin, int AMax);
+// A + B held at the limits of int: sums of counters that devices send as
+// they like never wrap.
+int AddSaturated(int A, int B);
 
 // True only for 1.
 bool IntegerToBool(int AValue);

@@ -1,6 +1,7 @@
 #include "game/control_statistic_box.h"
 
 #include "foundation/log_files.h"
+#include "foundation/save_file.h"
 #include "foundation/settings_manager.h"
 #include "foundation/utils.h"
 #include "game/thread_statistic_calc.h"
@@ -692,7 +693,7 @@ bool TTLXStatisticBox::SaveToFile(const QString &AFileName, QString *AError)
     else if (!SaveAllToStream(file)) {
         error = file.errorString();
         file.cancelWriting();
-    } else if (!file.commit())
+    } else if (!CommitSaveFile(file))
         error = file.errorString();
     if (error.isEmpty())
         return true;

@@ -23,6 +23,7 @@
 #include "foundation/intlist.h"
 #include "foundation/thread.h"
 #include "foundation/types.h"
+#include "foundation/utils.h"
 #include "game/scenariy_manager.h"
 
 #include <QList>
@@ -111,8 +112,8 @@ public:
     QVariant LastCustomValue() const { return fLastCustomValue; }
     bool ChangedInParam() const { return fChangedInParam; }
     void ResetChanged() { fChangedInParam = false; }
-    // Stores the current integer plus AValue.
-    void IncIntegerValue(int AValue) { SetAsInteger(AsInteger() + AValue); }
+    // Stores the current integer plus AValue, held at the limits of int.
+    void IncIntegerValue(int AValue) { SetAsInteger(AddSaturated(AsInteger(), AValue)); }
 
     // Stores the empty value of the parameter's kind.
     virtual void InitValue() = 0;

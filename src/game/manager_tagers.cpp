@@ -631,10 +631,10 @@ void TManagerTagersClass::UpdateStatisticTagers()
             if (k == a)
                 continue;
             const TTLXTagerComplect *other = GetTagerComplect(k);
-            dealt += other->fPoluchenij_damage_IDs[a - 1];
-            received += kit->fPoluchenij_damage_IDs[k - 1];
-            hits += other->fShots_number_IDs[a - 1];
-            frags += other->fKills_IDs[a - 1];
+            dealt = AddSaturated(dealt, other->fPoluchenij_damage_IDs[a - 1]);
+            received = AddSaturated(received, kit->fPoluchenij_damage_IDs[k - 1]);
+            hits = AddSaturated(hits, other->fShots_number_IDs[a - 1]);
+            frags = AddSaturated(frags, other->fKills_IDs[a - 1]);
         }
         {
             TPlayersLock lock(*store);
@@ -689,11 +689,13 @@ void TManagerTagersClass::StatByIdReceived(const ITaggerApi &AClient, const ISta
 
     if (form && scene && form->ActiveTimerGame() && scene->Scenariy()->CanScenariyVampir()
         && scene->Scenariy()->GetScenariyHasCommandVampir(shooter->CommandType())) {
-        const int increase = AMsg->GetDamage() - victim->fPoluchenij_damage_IDs[id - 1];
-        // A total that went down gives no health back, and the command
-        // carries one byte.
-        if (increase >= 0)
-            SendAddHealthToTagger(std::uint8_t(id), std::uint8_t(std::min(increase, 254)));
+        // Both are totals the kit sent: a negative one cannot be, and a total
+        // that went down gives no health back. The command carries one byte.
+        const std::int64_t now = AMsg->GetDamage();
+        const std::int64_t before = victim->fPoluchenij_damage_IDs[id - 1];
+        const std::int64_t increase = now - before;
+        if (now >= 0 && before >= 0 && increase >= 0)
+            SendAddHealthToTagger(std::uint8_t(id), std::uint8_t(std::min<std::int64_t>(increase, 254)));
     }
 
     victim->fPoluchenij_damage_IDs[id - 1] = AMsg->GetDamage();

@@ -443,8 +443,12 @@ QString TScenariyManager::GetScenariyFileExt()
 
 QString TScenariyManager::PrepareScenaroyFileName(const QString &AScenariyName)
 {
-    // The name is the operator's: it must not lead out of the folder.
-    if (AScenariyName.isEmpty() || AScenariyName == u"." || AScenariyName == u".." || AScenariyName.contains(u'/'))
+    // The name is the operator's: it must not lead out of the folder, and a
+    // control character (a NUL ends the name the system sees) must not make
+    // it another file's.
+    if (AScenariyName.isEmpty() || AScenariyName == u"." || AScenariyName == u".." || AScenariyName.contains(u'/')
+        || std::any_of(AScenariyName.begin(), AScenariyName.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; }))
         return QString();
     return GetScenariyDirectoryPath() + AScenariyName + GetScenariyFileExt();
 }

@@ -233,7 +233,8 @@ public:
     // ".scna" in the mode AptTulex, ".scn" in AptNoTulex.
     static QString GetScenariyFileExt();
     // Folder + name + extension; empty for a name that would leave the
-    // folder or name none ("", ".", "..", anything with "/").
+    // folder or name none ("", ".", "..", anything with "/" or a control
+    // character).
     static QString PrepareScenaroyFileName(const QString &AScenariyName);
 
     // A user scenario of that file, appended; nothing read, no event.

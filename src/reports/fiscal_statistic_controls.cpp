@@ -1,6 +1,7 @@
 #include "reports/fiscal_statistic_controls.h"
 
 #include "foundation/log_files.h"
+#include "foundation/save_file.h"
 #include "reports/db_data_svc.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ bool writePrivateFile(const QString &AFileName, const QByteArray &ABytes, QStrin
         ::unlink(temp.constData());
         return false;
     }
+    SyncFolder(QFileInfo(AFileName).absolutePath());
     return true;
 }
 

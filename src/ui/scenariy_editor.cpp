@@ -183,7 +183,8 @@ void ValuesToScenariy(const TScenariyEditorValues &AValues, TScenariy &AScenariy
 bool IsValidScenariyName(const QString &AName)
 {
     static const QString forbidden = QStringLiteral("\"*./:<>?\\|");
-    return std::none_of(AName.begin(), AName.end(), [](QChar c) { return forbidden.contains(c); });
+    return std::none_of(AName.begin(), AName.end(),
+                        [](QChar c) { return forbidden.contains(c) || c.category() == QChar::Other_Control; });
 }
 
 namespace {

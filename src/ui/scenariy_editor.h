@@ -141,7 +141,8 @@ struct TScenariyValidation
     bool Passed() const { return Rule == srNone; }
 };
 
-// None of the ten characters " * . / : < > ? \ | (any other passes).
+// None of the ten characters " * . / : < > ? \ | and no control character
+// (any other passes).
 bool IsValidScenariyName(const QString &AName);
 
 // The first rule the values fail, or srNone.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace tlx;
@@ -204,6 +205,27 @@ private slots:
         QVERIFY(next.HasValidatePass(amAdmin, QStringLiteral("owner")));
         QVERIFY(!next.HasValidatePass(amAdmin, QStringLiteral("admin")));
         QVERIFY(next.HasValidatePass(amOperator, QString()));
+    }
+
+    void savedFileIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("over a file readable by all") << true;
+    }
+    void savedFileIsTheUsersAlone()
+    {
+        QFETCH(bool, existing);
+        if (existing) {
+            writeFile(zlibOf(content(0, QString(), QString(), QString())));
+            QVERIFY(::chmod(QFile::encodeName(fileName()).constData(), 0644) == 0);
+        }
+        ::umask(022);
+        TTLXAccessManager m;
+        QVERIFY(m.SetPasswords(true, QStringLiteral("owner"), QString(), QString()));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(fileName()).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
     void failedSaveIsReportedAndKeptInMemory()

@@ -1,12 +1,16 @@
 #include "foundation/ini_files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "folder_sync_recorder.h"
 #include "support_files.h"
 
 using namespace tlx;
+using tlx::testing::FolderSyncs;
 using tlx::testing::ReadAll;
 using tlx::testing::WriteBytes;
 
@@ -120,6 +124,24 @@ private slots:
         QCOMPARE(back.ReadSection(QStringLiteral("PlayerName")), (QStringList{"Name", "// c [X]"}));
         QVERIFY(!back.SectionExists(QStringLiteral("General")));
         QVERIFY(!back.SectionExists(QStringLiteral("X")));
+    }
+
+    void writerSyncsTheFolderAfterTheRename()
+    {
+        // What a power cut must not undo: the new file in place of the old
+        // one, the temporary file gone.
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("sync"))));
+        const QString file = Path(QStringLiteral("sync/Game.scna"));
+        WriteBytes(file, "old");
+        TMemIniFileSave ini(file);
+        ini.BeginSection(QStringLiteral("General"));
+        FolderSyncs().clear();
+        QVERIFY(ini.UpdateFile());
+        const QString folder = QFileInfo(Path(QStringLiteral("sync"))).canonicalFilePath();
+        QCOMPARE(FolderSyncs().size(), 1);
+        QCOMPARE(FolderSyncs().first().Folder, folder);
+        QCOMPARE(FolderSyncs().first().Entries, QStringList{QStringLiteral("Game.scna")});
+        QCOMPARE(ReadAll(file), QByteArray("\xEF\xBB\xBF[General]\r\n"));
     }
 
     void writerFailureLeavesNoFile()

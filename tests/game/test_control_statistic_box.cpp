@@ -2,12 +2,16 @@
 
 #include "foundation/utils.h"
 
+#include "folder_sync_recorder.h"
 #include "statistic_box_fixture.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <limits>
 
 using namespace tlx;
 using namespace tlx::testing;
@@ -300,6 +304,47 @@ private slots:
         QCOMPARE(all.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).AsInteger(), 4);
     }
 
+    void addingAGameHoldsSumsAtTheLimits_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("game");
+        QTest::addColumn<int>("sum");
+        constexpr int top = std::numeric_limits<int>::max();
+        constexpr int bottom = std::numeric_limits<int>::min();
+        QTest::newRow("10 onto the highest") << top << 10 << top;
+        QTest::newRow("the highest onto 10") << 10 << top << top;
+        QTest::newRow("the highest twice") << top << top << top;
+        QTest::newRow("-1 onto the lowest") << bottom << -1 << bottom;
+        QTest::newRow("the lowest onto the highest") << top << bottom << -1;
+        QTest::newRow("within the limits") << 5 << 7 << 12;
+    }
+    void addingAGameHoldsSumsAtTheLimits()
+    {
+        QFETCH(int, before);
+        QFETCH(int, game);
+        QFETCH(int, sum);
+        TTLXCurrStatisticBox current(quietSettings());
+        TTLXAllStatisticBox all(quietSettings());
+        fill(current);
+        setInt(all, 3, pspShortNumber, before);
+        setInt(current, 3, pspShortNumber, game);
+        {
+            TStatisticCommandsLocker lock(all);
+            all.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).SetAsInteger(before);
+        }
+        {
+            TStatisticCommandsLocker lock(current);
+            current.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).SetAsInteger(game);
+        }
+        current.IncrementPlayerStatistic(all);
+
+        QCOMPARE(getInt(all, 3, pspShortNumber), sum);
+        // The game's own values stay as the kits sent them.
+        QCOMPARE(getInt(current, 3, pspShortNumber), game);
+        TStatisticCommandsLocker lock(all);
+        QCOMPARE(all.GetCommandStatisticParam(CtBlue, cspCountDestroyBase).AsInteger(), sum);
+    }
+
     // ---- The file ---------------------------------------------------------------------
 
     void anEmptyStoreSavesTheDocumentedBytes()
@@ -422,6 +467,19 @@ private slots:
         QCOMPARE(box.GetPlayerStatisticParam(2, pspPlayerID).AsInteger(), 2);
         QCOMPARE(box.GetPlayerStatisticParam(2, pspCommand).AsInteger(), 0);
         QCOMPARE(box.GetCommandStatisticParam(1, cspCommand).AsInteger(), 1);
+    }
+
+    void aSaveSyncsTheFolderAfterTheRename()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(AllStatisticFileName);
+        TTLXAllStatisticBox box(quietSettings());
+        QVERIFY(box.SaveToFile(path));
+        FolderSyncs().clear();
+        QVERIFY(box.SaveToFile(path));
+        QCOMPARE(FolderSyncs().size(), 1);
+        QCOMPARE(FolderSyncs().first().Folder, QFileInfo(dir.path()).canonicalFilePath());
+        QCOMPARE(FolderSyncs().first().Entries, QStringList{AllStatisticFileName});
     }
 
     void aFailedSaveReportsAndKeepsTheOldFile()

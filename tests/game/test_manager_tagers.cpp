@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tlx;
 using namespace tlx::testing;
 
@@ -125,6 +127,7 @@ private slots:
     void hitReport_data();
     void hitReport();
     void updateStatisticTagersSumsOverKits();
+    void updateStatisticTagersSumsStopAtTheLimits();
     void reconnectedKit_data();
     void reconnectedKit();
     void panelFollowsTheReports_data();
@@ -762,6 +765,15 @@ void TestManagerTagers::hitReport_data()
         << "vampire timer before=40" << 10 << QStringList{stat} << 1 << 0 << 2;
     QTest::newRow("vampire while the timer stands: nothing")
         << "vampire" << 300 << QStringList{stat} << 1 << 0 << 2;
+    // Totals no kit can have reached: no health, and no overflow on the way.
+    QTest::newRow("vampire: from the lowest total to the highest gives nothing")
+        << "vampire timer before=-2147483648" << std::numeric_limits<int>::max() << QStringList{stat} << 1 << 0 << 2;
+    QTest::newRow("vampire: from the highest total to the lowest gives nothing")
+        << "vampire timer before=2147483647" << std::numeric_limits<int>::min() << QStringList{stat} << 1 << 0 << 2;
+    QTest::newRow("vampire: a negative total before gives nothing")
+        << "vampire timer before=-5" << 10 << QStringList{stat} << 1 << 0 << 2;
+    QTest::newRow("vampire: a negative total now gives nothing")
+        << "vampire timer" << -5 << QStringList{stat} << 1 << 0 << 2;
 }
 
 void TestManagerTagers::hitReport()
@@ -855,6 +867,28 @@ void TestManagerTagers::updateStatisticTagersSumsOverKits()
     QCOMPARE(Value(1, "received"), 7);
     QCOMPARE(Value(1, "dealt"), 4);
     QCOMPARE(Value(4, "inme"), 0);
+}
+
+void TestManagerTagers::updateStatisticTagersSumsStopAtTheLimits()
+{
+    constexpr int top = std::numeric_limits<int>::max();
+    constexpr int bottom = std::numeric_limits<int>::min();
+    for (int id : {1, 2, 3})
+        Kit(id)->SetPlayer_In_Game(true);
+    Kit(1)->fPoluchenij_damage_IDs[1] = top;
+    Kit(3)->fPoluchenij_damage_IDs[1] = 10;
+    Kit(2)->fPoluchenij_damage_IDs[0] = bottom;
+    Kit(2)->fPoluchenij_damage_IDs[2] = -1;
+    Kit(1)->fShots_number_IDs[1] = top;
+    Kit(3)->fShots_number_IDs[1] = top;
+    Kit(1)->fKills_IDs[1] = bottom;
+    Kit(3)->fKills_IDs[1] = bottom;
+
+    FKits->UpdateStatisticTagers();
+    QCOMPARE(Value(2, "dealt"), top);
+    QCOMPARE(Value(2, "received"), bottom);
+    QCOMPARE(Value(2, "hits"), top);
+    QCOMPARE(Value(2, "frags"), bottom);
 }
 
 void TestManagerTagers::reconnectedKit_data()

@@ -599,6 +599,12 @@ private slots:
         QTest::newRow("dot dot") << QByteArray("Tulex") << ".." << "";
         QTest::newRow("slash") << QByteArray("Tulex") << "a/b" << "";
         QTest::newRow("up and out") << QByteArray("Tulex") << "../config" << "";
+        QTest::newRow("NUL inside") << QByteArray("Tulex") << QStringLiteral("nul\0here") << "";
+        QTest::newRow("NUL at the end") << QByteArray("Tulex") << QString(QStringLiteral("end") + QChar(0)) << "";
+        QTest::newRow("tab") << QByteArray("Tulex") << "a\tb" << "";
+        QTest::newRow("line feed") << QByteArray("Tulex") << "a\nb" << "";
+        QTest::newRow("delete") << QByteArray("Tulex") << "a\x7f" "b" << "";
+        QTest::newRow("C1 control") << QByteArray("Tulex") << QString(QStringLiteral("a") + QChar(0x85)) << "";
     }
     void fileNamesOfTheMode()
     {

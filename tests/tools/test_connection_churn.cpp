@@ -18,6 +18,17 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TLX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TLX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef TLX_ADDRESS_SANITIZER
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 using namespace tlx;
 
 namespace {
@@ -25,6 +36,14 @@ namespace {
 const QHostAddress Local(QHostAddress::LocalHost);
 constexpr int cConnections = 1000;
 constexpr int cBatch = 50;
+// What may stay resident of the memory the connections took, as a part of
+// it: a quarter, and under AddressSanitizer a half, since the shadow of the
+// freed memory and the allocator's own tables stay (about a third).
+#ifdef TLX_ADDRESS_SANITIZER
+constexpr qint64 cKeptPart = 2;
+#else
+constexpr qint64 cKeptPart = 4;
+#endif
 
 int OpenFiles()
 {
@@ -33,8 +52,13 @@ int OpenFiles()
 
 qint64 ResidentKb()
 {
-    // What the allocator keeps for later is not a leak.
+    // What the allocator keeps for later is not a leak; AddressSanitizer's
+    // allocator also holds freed blocks back for a while to catch their use.
+#ifdef TLX_ADDRESS_SANITIZER
+    __sanitizer_purge_allocator();
+#else
     malloc_trim(0);
+#endif
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -119,7 +143,7 @@ void TestConnectionChurn::thousandStreamsOpenAndDrop()
     // of it is back.
     const qint64 held = open - before;
     QVERIFY2(held > 1000, qPrintable(QStringLiteral("held %1 kB").arg(held)));
-    QVERIFY2(ResidentKb() - before < held / 4,
+    QVERIFY2(ResidentKb() - before < held / cKeptPart,
              qPrintable(QStringLiteral("before %1 kB, open %2 kB, after %3 kB").arg(before).arg(open).arg(ResidentKb())));
 }
 

@@ -101,6 +101,11 @@ private slots:
             row(bad, [bad](TScenariyEditorValues &v) { v.Name = QString::fromLatin1(bad); }, srNameSymbols, sepGeneral,
                 name, QStringLiteral("edtScenariyName"),
                 QStringLiteral("В названии сценария использованы недопустимые символы"));
+        for (const QChar control : {QChar(0), QChar(u'\t'), QChar(0x1f), QChar(0x7f), QChar(0x9f)})
+            row(qPrintable(QStringLiteral("control character %1").arg(control.unicode())),
+                [control](TScenariyEditorValues &v) { v.Name = QStringLiteral("nul") + control + QStringLiteral("here"); },
+                srNameSymbols, sepGeneral, name, QStringLiteral("edtScenariyName"),
+                QStringLiteral("В названии сценария использованы недопустимые символы"));
         row("the file exists", [this](TScenariyEditorValues &v) {
                 WriteFile(home->filePath(QStringLiteral("Scenarios/Attack.scna")), "[General]\r\nName=Other\r\n");
                 v.Name = QStringLiteral("Attack");

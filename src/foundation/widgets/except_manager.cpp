@@ -1,5 +1,6 @@
 #include "foundation/widgets/except_manager.h"
 
+#include "foundation/save_file.h"
 #include "foundation/widgets/application.h"
 #include "foundation/widgets/dialogs.h"
 
@@ -422,7 +423,7 @@ bool SaveExceptionReport(const TExceptionReport &AReport, const QString &AFileNa
 {
     QSaveFile file(AFileName);
     const QByteArray bytes = ExceptionReportBytes(AReport);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && CommitSaveFile(file))
         return true;
     if (AError)
         *AError = file.errorString();

@@ -2,6 +2,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/log_files.h"
+#include "foundation/save_file.h"
 #include "foundation/utils.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ void InstallFonts(const TFontSource &ASource, const QString &AFontsDir)
                 // Written whole or not at all: a present file is never
                 // rewritten, so a cut-off one would stay broken for good.
                 QSaveFile file(path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitSaveFile(file))
                     throw Exception(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
             }
             const int id = QFontDatabase::addApplicationFont(path);

@@ -5,6 +5,7 @@
 #include "foundation/log_files.h"
 #include "foundation/logs_tools.h"
 #include "foundation/platform_language.h"
+#include "foundation/save_file.h"
 #include "foundation/settings_manager.h"
 #include "foundation/sound_tree_control.h"
 #include "foundation/translate_language.h"
@@ -17,6 +18,8 @@
 #include "foundation/widgets/frm_access_password.h"
 #include "foundation/widgets/frm_please_wait.h"
 #include "foundation/widgets/sound_tree_control.h"
+#include "game/control_statistic_box.h"
+#include "game/scenariy_manager.h"
 #include "game/string_grid_scena.h"
 #include "protocol/manager_proto_server.h"
 #include "protocol/proto_log_budget.h"
@@ -64,6 +67,17 @@ void ApplyProtoLogLimits()
     TProtoLogBudget::Instance().SetLimits(app->ProtoLogsMaxTotalSizeMB() * mb, app->ProtoLogsMinFreeDiskSpaceMB() * mb);
 }
 
+// A save killed between its write and its rename leaves its temporary file
+// beside the target: the folders that saves go to are cleared of them.
+void RemoveInterruptedSavesOfTheProgram()
+{
+    const QString home = GetExeDir();
+    RemoveInterruptedSaves(home, {QStringLiteral("config.ini"), QStringLiteral("tulex.conf"), AllStatisticFileName});
+    RemoveInterruptedSaves(TScenariyManager::GetScenariyDirectoryPath(), {QStringLiteral("*.scna"), QStringLiteral("*.scn")});
+    RemoveInterruptedSaves(home + QStringLiteral("Plugins"), {QStringLiteral("sysfile3.asz")});
+    RemoveInterruptedSaves(home + QStringLiteral("FiscalStatisticServerManager"), {QStringLiteral("FiscalConfig.ini")});
+}
+
 } // namespace
 
 QString InstanceLockFileName()
@@ -86,6 +100,8 @@ int RunMainBlock(const TProgramHooks &AHooks)
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0))
         return 0;
+    // Not before the lock is ours: another instance may be in mid-save.
+    RemoveInterruptedSavesOfTheProgram();
 
     GetManagerLanguage()->SetActiveLang(GetProfileSettingManager()->fLanguage);
     SetPlatformLanguage(GetManagerLanguage()->LangID());

@@ -7,6 +7,7 @@
 
 #include "foundation/access_manager.h"
 #include "foundation/log_files.h"
+#include "foundation/save_file.h"
 #include "foundation/settings_manager.h"
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
@@ -389,7 +390,7 @@ QString TMainForm::StoreCompanyLogo(const QString &AChosenFile, QString &AError)
     const QString folder = GetExeDir() + QStringLiteral("Images");
     const QString target = folder + u'/' + name;
     QSaveFile file(target);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !CommitSaveFile(file)) {
         AError = QStringLiteral("Error save picture \"") + QDir::toNativeSeparators(target) + QStringLiteral("\": ")
                  + file.errorString();
         return QString();

@@ -131,8 +131,10 @@ void TestVirtualStringTree::sortKeepsFocusAndSelection()
 
 void TestVirtualStringTree::scrollBarEventFollowsRowsAndScrolling()
 {
-    auto tree = MakeTree(1);
+    // Declared first, so that it outlives the tree, whose own end may still
+    // update its scroll bars.
     int fired = 0;
+    auto tree = MakeTree(1);
     tree->OnUpdateScrollBars = [&](QObject *Sender) {
         ++fired;
         QCOMPARE(Sender, tree.get());
@@ -197,6 +199,7 @@ void TestVirtualStringTree::textSpansIntoEmptyNeighbour()
 
 void TestVirtualStringTree::mouseEventsComeAfterSelection()
 {
+    QStringList calls; // outlives the tree, like every local its handlers use
     auto tree = MakeTree(1);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     Add(tree.get(), {"a"});
@@ -205,7 +208,6 @@ void TestVirtualStringTree::mouseEventsComeAfterSelection()
     tree->show();
     QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
     const QPoint onB = tree->GetDisplayRect(b, 0).center();
-    QStringList calls;
     tree->OnMouseDown = [&](QObject *, Qt::MouseButton B, Qt::KeyboardModifiers, int X, int Y) {
         calls << QStringLiteral("down %1").arg(int(B));
         QCOMPARE(tree->FocusedNode(), b);
@@ -235,8 +237,6 @@ void TestVirtualStringTree::dropsOfOurDragObjects()
     QFETCH(bool, ours);
     QFETCH(bool, accept);
     QFETCH(bool, dropped);
-    auto tree = MakeTree(1);
-    tree->resize(200, 200);
     QWidget sender;
     TTLXDragObjectPanel object(&sender);
     std::unique_ptr<QMimeData> mime(ours ? object.CreateMimeData() : new QMimeData);
@@ -244,6 +244,8 @@ void TestVirtualStringTree::dropsOfOurDragObjects()
         mime->setText(QStringLiteral("ID5"));
     int asked = 0;
     TTLXDragObjectTable *droppedSource = nullptr;
+    auto tree = MakeTree(1);
+    tree->resize(200, 200);
     tree->OnDragOver = [&](TTLXVirtualStringTree *, TTLXDragObjectTable *Source, const QPoint &, bool &Accept) {
         ++asked;
         QCOMPARE(Source, &object);

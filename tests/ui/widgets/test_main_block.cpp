@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -225,6 +226,42 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("Exit application"));
         QVERIFY(lines.filter(QStringLiteral("Start ")).isEmpty());
         QVERIFY(!anyMainFormAlive());
+    }
+
+    void startRemovesTheTemporaryFilesOfKilledSaves_data()
+    {
+        QTest::addColumn<bool>("otherInstance");
+        QTest::newRow("first instance") << false;
+        QTest::newRow("while another instance runs") << true;
+    }
+    void startRemovesTheTemporaryFilesOfKilledSaves()
+    {
+        QFETCH(bool, otherInstance);
+        TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QString());
+        FreeAccessManager();
+        const QStringList leftOvers{"Scenarios/Game.scna.AbCdEf", "Scenarios/Night.scn.qwerty",
+                                    "tulex.conf.XyZabc", "config.ini.ABCDEF", "AllStatisticGames.asg.Qtyzbr",
+                                    "Plugins/sysfile3.asz.HggXJT", "FiscalStatisticServerManager/FiscalConfig.ini.KYMRDu"};
+        const QStringList kept{"Scenarios/Game.scna", "Scenarios/notes.txt.AbCdEf", "AllStatisticGames.asg.abc12",
+                               "Logs/tulex.conf.AbCdEf"};
+        for (const QString &name : leftOvers + kept) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir() + name).absolutePath()));
+            QFile f(dir() + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QLockFile first(InstanceLockFileName());
+        if (otherInstance)
+            QVERIFY(first.tryLock(0));
+        else
+            AnswerNextWindow(QStringLiteral("formAccessPassword"), [](QWidget *w) {
+                QTest::mouseClick(static_cast<TformAccessPassword *>(w)->btnCancel, Qt::LeftButton);
+            });
+        runAndLog();
+        for (const QString &name : leftOvers)
+            QVERIFY2(QFile::exists(dir() + name) == otherInstance, qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(dir() + name), qPrintable(name));
+        QVERIFY(QFile::exists(TTLXAccessManager::PasswordFileName()));
     }
 
     void loginThenMainWindow()

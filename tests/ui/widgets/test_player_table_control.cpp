@@ -96,8 +96,10 @@ struct TRosters
     TFakeStartDispatch dispatch{&log};
     TManualTimerSource timers;
     TTLXCurrStatisticBox curr{noThread()};
-    TTLXPlayerTableControlManager manager;
+    // The tables go before the core, as in the main window: their end still
+    // reports rows to it.
     std::unique_ptr<TMainFormCore> core;
+    TTLXPlayerTableControlManager manager;
     bool onRightPanel = false;
 };
 
