@@ -45,6 +45,11 @@ QStringList RemoveInterruptedSaves(const QString &AFolder, const QStringList &AT
         const QRegularExpressionMatch m = tail.match(name);
         if (!m.hasMatch() || entry.isSymLink())
             continue;
+        // QSaveFile's six letters are of both cases; six small letters are
+        // far more often a copy the operator made ("config.ini.backup").
+        const QString letters = name.mid(m.capturedStart() + 1);
+        if (letters == letters.toLower())
+            continue;
         const QString target = name.left(m.capturedStart());
         if (std::none_of(targets.begin(), targets.end(),
                          [&](const QRegularExpression &t) { return t.match(target).hasMatch(); }))

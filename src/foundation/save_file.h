@@ -22,11 +22,11 @@ bool CommitSaveFile(QSaveFile &AFile);
 bool SyncFolder(const QString &AFolder);
 
 // Removes from AFolder the temporary files that a save killed before its
-// rename leaves behind: a target's name followed by "." and six letters
-// (QSaveFile's own naming), for every target name that matches one of
-// ATargets (wildcards, case-sensitive, e.g. "*.scna"). Only one instance of
-// the program may call it: another's save in progress would be removed.
-// Returns the names removed.
+// rename leaves behind: a target's name followed by "." and six letters,
+// at least one of them a capital (QSaveFile's own naming), for every target
+// name that matches one of ATargets (wildcards, case-sensitive, e.g.
+// "*.scna"). Only one instance of the program may call it: another's save
+// in progress would be removed. Returns the names removed.
 QStringList RemoveInterruptedSaves(const QString &AFolder, const QStringList &ATargets);
 
 } // namespace tlx

@@ -19,12 +19,13 @@ private slots:
         // QSaveFile's temporary files: the target's name, "." and six
         // letters.
         QTest::newRow("a scenario's") << "Game.scna.AbCdEf" << true;
-        QTest::newRow("an outdoor scenario's") << "Night.scn.qwerty" << true;
+        QTest::newRow("an outdoor scenario's") << "Night.scn.qwErty" << true;
         QTest::newRow("the profile's") << "tulex.conf.ABCDEF" << true;
         QTest::newRow("a hidden target's") << ".scna.AbCdEf" << true;
         QTest::newRow("the scenario itself") << "Game.scna" << false;
         QTest::newRow("five letters") << "Game.scna.AbCdE" << false;
         QTest::newRow("seven letters") << "Game.scna.AbCdEfG" << false;
+        QTest::newRow("a copy the operator made") << "tulex.conf.backup" << false;
         QTest::newRow("a digit") << "Game.scna.AbCdE1" << false;
         QTest::newRow("another file's") << "notes.txt.AbCdEf" << false;
         QTest::newRow("another case") << "Game.SCNA.AbCdEf" << false;

@@ -239,7 +239,7 @@ private slots:
         QFETCH(bool, otherInstance);
         TTLXAccessManager().SetPasswords(true, QStringLiteral("own"), QString(), QString());
         FreeAccessManager();
-        const QStringList leftOvers{"Scenarios/Game.scna.AbCdEf", "Scenarios/Night.scn.qwerty",
+        const QStringList leftOvers{"Scenarios/Game.scna.AbCdEf", "Scenarios/Night.scn.qwErty",
                                     "tulex.conf.XyZabc", "config.ini.ABCDEF", "AllStatisticGames.asg.Qtyzbr",
                                     "Plugins/sysfile3.asz.HggXJT", "FiscalStatisticServerManager/FiscalConfig.ini.KYMRDu"};
         const QStringList kept{"Scenarios/Game.scna", "Scenarios/notes.txt.AbCdEf", "AllStatisticGames.asg.abc12",
