@@ -25,8 +25,14 @@ namespace {
 class TFakePlayer : public ISoundPlayer
 {
 public:
-    TFakePlayer(int AId, QStringList *ALog) : Id(AId), Log(ALog) {}
-    ~TFakePlayer() override { Log->append(QStringLiteral("p%1 freed").arg(Id)); }
+    TFakePlayer(int AId, QStringList *ALog, QList<TFakePlayer *> *APlayers) : Id(AId), Log(ALog), Players(APlayers) {}
+    ~TFakePlayer() override
+    {
+        Log->append(QStringLiteral("p%1 freed").arg(Id));
+        // The slot stays, so the numbers of the players after it hold.
+        if (Id < Players->size() && Players->at(Id) == this)
+            (*Players)[Id] = nullptr;
+    }
     bool Play(const QString &AFileName) override
     {
         File = QFileInfo(AFileName).fileName();
@@ -68,6 +74,7 @@ public:
 
     int Id;
     QStringList *Log;
+    QList<TFakePlayer *> *Players;
     QString File;
     bool StartsPlaying = true;
     bool Playing = false;
@@ -88,7 +95,7 @@ public:
     bool IsAvailable() override { return Available; }
     std::unique_ptr<ISoundPlayer> CreatePlayer() override
     {
-        auto player = std::make_unique<TFakePlayer>(int(Players->size()), Log);
+        auto player = std::make_unique<TFakePlayer>(int(Players->size()), Log, Players);
         Players->append(player.get());
         return player;
     }
@@ -159,7 +166,7 @@ class TestSoundTreeControl : public QObject
     TFakePlayer *PlayerOf(const QString &AFile) const
     {
         for (TFakePlayer *p : FPlayers)
-            if (p->File == AFile && p->Playing)
+            if (p && p->File == AFile && p->Playing)
                 return p;
         return nullptr;
     }
