@@ -126,6 +126,10 @@ private:
     void Reply(const TKitLink &ALink, int AStatus);
     // The listing with status 100 from the kit: the sounds become uploadable.
     void Loaded(const TKitLink &ALink);
+    // Loaded, with what the kit was sent so far forgotten.
+    void LoadedAndQuiet(const TKitLink &ALink);
+    // Kit AKit's sound AName holding a WAV of ASize samples.
+    TTagerSoundCustom *SoundWithData(int AKit, const char *AName, int ASize) const;
 
     std::unique_ptr<TProgramHome> FHome;
     std::unique_ptr<TManagerTagersClass> FKits;
@@ -171,6 +175,19 @@ void TestFrmSoundEdit::Reply(const TKitLink &ALink, int AStatus)
 void TestFrmSoundEdit::Loaded(const TKitLink &ALink)
 {
     Receive(ALink, 303, Listing(100));
+}
+
+void TestFrmSoundEdit::LoadedAndQuiet(const TKitLink &ALink)
+{
+    Loaded(ALink);
+    ALink.Conn->Sent.clear();
+}
+
+TTagerSoundCustom *TestFrmSoundEdit::SoundWithData(int AKit, const char *AName, int ASize) const
+{
+    TTagerSoundCustom *s = Sound(AKit, AName);
+    s->LoadWAVFullFileFromStream(Wav(Pattern(ASize)));
+    return s;
 }
 
 void TestFrmSoundEdit::soundTypeNames()
@@ -252,10 +269,8 @@ void TestFrmSoundEdit::listAddsSortedAndOnce()
 void TestFrmSoundEdit::uploadStepByStep()
 {
     const TKitLink kit = ConnectKit(5, 1005);
-    Loaded(kit);
-    kit.Conn->Sent.clear();
-    TTagerSoundCustom *s = Sound(5, "injured");
-    s->LoadWAVFullFileFromStream(Wav(Pattern(300)));
+    LoadedAndQuiet(kit);
+    TTagerSoundCustom *s = SoundWithData(5, "injured", 300);
 
     QVERIFY(TSoundEditCore::QueueSound(s));
     QCOMPARE(s->SoundProgressType(), Set({sptWaitWrite}));
@@ -296,10 +311,8 @@ void TestFrmSoundEdit::uploadStepByStep()
 void TestFrmSoundEdit::errorReplyAndSendAgain()
 {
     const TKitLink kit = ConnectKit(5, 1005);
-    Loaded(kit);
-    kit.Conn->Sent.clear();
-    TTagerSoundCustom *s = Sound(5, "injured");
-    s->LoadWAVFullFileFromStream(Wav(Pattern(300)));
+    LoadedAndQuiet(kit);
+    TTagerSoundCustom *s = SoundWithData(5, "injured", 300);
     TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
 
     QVERIFY(TSoundEditCore::QueueSound(s));
@@ -320,12 +333,9 @@ void TestFrmSoundEdit::errorReplyAndSendAgain()
 void TestFrmSoundEdit::twoSoundsOneAfterTheOther()
 {
     const TKitLink kit = ConnectKit(5, 1005);
-    Loaded(kit);
-    kit.Conn->Sent.clear();
-    TTagerSoundCustom *injured = Sound(5, "injured");
-    TTagerSoundCustom *dbl = Sound(5, "double_life");
-    injured->LoadWAVFullFileFromStream(Wav(Pattern(10)));
-    dbl->LoadWAVFullFileFromStream(Wav(Pattern(20)));
+    LoadedAndQuiet(kit);
+    TTagerSoundCustom *injured = SoundWithData(5, "injured", 10);
+    TTagerSoundCustom *dbl = SoundWithData(5, "double_life", 20);
     TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
 
     QVERIFY(TSoundEditCore::QueueSound(injured));
@@ -353,8 +363,7 @@ void TestFrmSoundEdit::listingNotCompleteThenComplete()
 {
     const TKitLink kit = ConnectKit(5, 1005);
     TTagerSoundProcessor *p = FCore->Processor(5);
-    TTagerSoundCustom *s = Sound(5, "injured");
-    s->LoadWAVFullFileFromStream(Wav(Pattern(10)));
+    TTagerSoundCustom *s = SoundWithData(5, "injured", 10);
 
     int begins = 0;
     int ends = 0;
@@ -387,12 +396,9 @@ void TestFrmSoundEdit::listingNotCompleteThenComplete()
 void TestFrmSoundEdit::lateReplyOfACancelledUploadIsDropped()
 {
     const TKitLink kit = ConnectKit(5, 1005);
-    Loaded(kit);
-    kit.Conn->Sent.clear();
-    TTagerSoundCustom *dbl = Sound(5, "double_life");
-    TTagerSoundCustom *injured = Sound(5, "injured");
-    dbl->LoadWAVFullFileFromStream(Wav(Pattern(300)));
-    injured->LoadWAVFullFileFromStream(Wav(Pattern(300)));
+    LoadedAndQuiet(kit);
+    TTagerSoundCustom *dbl = SoundWithData(5, "double_life", 300);
+    TTagerSoundCustom *injured = SoundWithData(5, "injured", 300);
     TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
 
     QVERIFY(TSoundEditCore::QueueSound(dbl));
@@ -426,10 +432,8 @@ void TestFrmSoundEdit::lateReplyOfACancelledUploadIsDropped()
 void TestFrmSoundEdit::stalledKitCancelledThenUploadedAgain()
 {
     const TKitLink kit = ConnectKit(5, 1005);
-    Loaded(kit);
-    kit.Conn->Sent.clear();
-    TTagerSoundCustom *s = Sound(5, "injured");
-    s->LoadWAVFullFileFromStream(Wav(Pattern(200)));
+    LoadedAndQuiet(kit);
+    TTagerSoundCustom *s = SoundWithData(5, "injured", 200);
     TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
 
     QVERIFY(TSoundEditCore::QueueSound(s));
@@ -464,12 +468,9 @@ void TestFrmSoundEdit::unansweredWriteFailsItsSoundAndTheNextStarts()
 {
     QFETCH(bool, connected);
     const TKitLink kit = ConnectKit(5, 1005);
-    Loaded(kit);
-    kit.Conn->Sent.clear();
-    TTagerSoundCustom *dbl = Sound(5, "double_life");
-    TTagerSoundCustom *injured = Sound(5, "injured");
-    dbl->LoadWAVFullFileFromStream(Wav(Pattern(300)));
-    injured->LoadWAVFullFileFromStream(Wav(Pattern(10)));
+    LoadedAndQuiet(kit);
+    TTagerSoundCustom *dbl = SoundWithData(5, "double_life", 300);
+    TTagerSoundCustom *injured = SoundWithData(5, "injured", 10);
     TTagerSoundList *list = FCore->Processor(5)->TagerSoundList();
     QVERIFY(TSoundEditCore::QueueSound(dbl));
     QVERIFY(TSoundEditCore::QueueSound(injured));
