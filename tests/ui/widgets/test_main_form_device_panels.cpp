@@ -26,6 +26,7 @@
 #include "support_shell.h"
 #include "ui/main_form_core.h"
 #include "ui/widgets/main_form.h"
+#include "support_tv_loopback.h"
 #include "ui/widgets/player_table_control.h"
 #include "foundation/widgets/sprite_btn.h"
 
@@ -35,19 +36,12 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::FreeLocalPort;
 using tlx::testing::ServeOnLoopback;
 using tlx::testing::SetLoopbackFleet;
 using tlx::testing::EventTexts;
 
 namespace {
-
-uint16_t FreeLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 void Press(TSpriteButton *AButton)
 {

@@ -17,6 +17,7 @@
 #include "support_shell.h"
 #include "ui/scenariy_editor.h"
 #include "ui/widgets/main_form.h"
+#include "support_tv_loopback.h"
 #include "ui/widgets/scenariy_editor.h"
 
 #include <QCheckBox>
@@ -26,17 +27,12 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::FreeLocalPort;
+using tlx::testing::ShowWithTvOutOnLoopback;
+using tlx::testing::TvOutStartsWithTheWindow;
 using tlx::testing::AnswerNextWindow;
 
 namespace {
-
-uint16_t FreeLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 QStringList Names(const TScenariyNameList &AList)
 {
@@ -140,15 +136,10 @@ private slots:
     void tvOutClientConnectingWhileTheEditorIsOpen()
     {
         writeScenario(QStringLiteral("Alpha.scna"), "[General]\r\nName=Alpha\r\nTime=12\r\n");
-        const uint16_t port = FreeLocalPort();
+        const uint16_t port = TvOutStartsWithTheWindow();
         QVERIFY(port != 0);
-        GetProfileSettingManager()->Settvout_auto_connect(true);
-        GetProfileSettingManager()->Settvout_server_port(port);
         TMainForm form;
-        QVERIFY(form.Initialize());
-        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
-        form.show();
-        QVERIFY(form.TVOUTServer()->Active());
+        QVERIFY(ShowWithTvOutOnLoopback(form));
         // Stands for the window's chosen scenario, which a connecting client
         // is told about.
         std::shared_ptr<TScenariy> selected = form.ScenariyManager()->Items(0);

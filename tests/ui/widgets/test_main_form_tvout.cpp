@@ -15,6 +15,7 @@
 #include "protocol/tvout_manager.h"
 #include "ui/widgets/adaptor_check_box_control.h"
 #include "ui/widgets/main_form.h"
+#include "support_tv_loopback.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -29,16 +30,11 @@
 #include <QtTest>
 
 using namespace tlx;
+using tlx::testing::FreeLocalPort;
+using tlx::testing::ShowWithTvOutOnLoopback;
+using tlx::testing::TvOutStartsWithTheWindow;
 
 namespace {
-
-uint16_t FreeLocalPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
 QByteArray HelloFrame(int32_t ASerial)
 {
@@ -133,15 +129,10 @@ private slots:
 
     void devsimClientIsPingedAndStays()
     {
-        const uint16_t port = FreeLocalPort();
+        const uint16_t port = TvOutStartsWithTheWindow();
         QVERIFY(port != 0);
-        GetProfileSettingManager()->Settvout_auto_connect(true);
-        GetProfileSettingManager()->Settvout_server_port(port);
         TMainForm form;
-        QVERIFY(form.Initialize());
-        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
-        form.show();
-        QVERIFY(form.TVOUTServer()->Active());
+        QVERIFY(ShowWithTvOutOnLoopback(form));
 
         TTvOutClient client({31, "devsim TV", 1, 2, 3}, 5);
         client.Connect(QHostAddress::LocalHost, port);
@@ -192,15 +183,10 @@ private slots:
     // carries: a client that joins after the click gets it too.
     void showLastFlagReachesLaterClients()
     {
-        const uint16_t port = FreeLocalPort();
+        const uint16_t port = TvOutStartsWithTheWindow();
         QVERIFY(port != 0);
-        GetProfileSettingManager()->Settvout_auto_connect(true);
-        GetProfileSettingManager()->Settvout_server_port(port);
         TMainForm form;
-        QVERIFY(form.Initialize());
-        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
-        form.show();
-        QVERIFY(form.TVOUTServer()->Active());
+        QVERIFY(ShowWithTvOutOnLoopback(form));
         // The developer's tester and the client count stay hidden.
         QVERIFY(form.BtnTVOutTester->isHidden());
         QVERIFY(form.lblActiveClient->isHidden());
@@ -243,15 +229,10 @@ private slots:
     void showLastToggledAnyWayTellsTheTv()
     {
         QFETCH(QString, how);
-        const uint16_t port = FreeLocalPort();
+        const uint16_t port = TvOutStartsWithTheWindow();
         QVERIFY(port != 0);
-        GetProfileSettingManager()->Settvout_auto_connect(true);
-        GetProfileSettingManager()->Settvout_server_port(port);
         TMainForm form;
-        QVERIFY(form.Initialize());
-        form.TVOUTServer()->Listener().SetAddress(QHostAddress::LocalHost);
-        form.show();
-        QVERIFY(form.TVOUTServer()->Active());
+        QVERIFY(ShowWithTvOutOnLoopback(form));
         auto *box = form.findChild<TAdaptorCheckBoxControl *>(QStringLiteral("cbxShowLastGameStat"));
         QVERIFY(box);
         QStringList lines;
