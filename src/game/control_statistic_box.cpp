@@ -554,6 +554,7 @@ void TTLXStatisticBox::ResetStatistic()
             command->ResetChangedInParams();
         }
         FGeneralStatistic.Reset();
+        ++FResetCount;
     }
     RequestUpdateSort();
 }
