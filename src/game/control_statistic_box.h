@@ -99,7 +99,7 @@ public:
     QString AsString() const;
     void SetAsString(const QString &AValue) { SetAsVariant(AValue); }
     int AsInteger() const;
-    void SetAsInteger(int AValue) { SetAsVariant(AValue); }
+    void SetAsInteger(int AValue);
     bool AsBoolean() const;
     void SetAsBoolean(bool AValue) { SetAsVariant(AValue); }
     float AsFloat() const;
