@@ -78,12 +78,10 @@ int main(int argc, char *argv[])
     long count = 0, peers = 0;
     enet_uint8 answer[cAnswerSize] = {18, cAnswerSize - 2, 0x08, 0x05, 0x10, 0xC8, 0x01, 0};
     ENetEvent event;
-    int timeout = 100;
     while (!quit) {
-        const int got = enet_host_service(host, &event, enet_uint32(timeout));
-        if (got > 0) {
-            // The rest of what is there, without waiting, before the logs go.
-            timeout = 0;
+        // Everything that is there, without waiting (enet_host_service with
+        // no time to wait reads, dispatches and sends)...
+        while (enet_host_service(host, &event, 0) > 0) {
             auto *log = event.peer ? static_cast<TPeerLog *>(event.peer->data) : nullptr;
             if (event.type == ENET_EVENT_TYPE_CONNECT) {
                 log = new TPeerLog;
@@ -106,10 +104,9 @@ int main(int argc, char *argv[])
                 }
                 enet_packet_destroy(event.packet);
             }
-            continue;
         }
-        timeout = 100;
-        // About to wait: what was queued goes out, then each file's lines.
+        // ...then, about to wait: what was queued goes out, then each
+        // file's lines, then the wait (at most 100 ms: ENet's own timers).
         enet_host_flush(host);
         for (TPeerLog *log : logs)
             if (!log->Pending.empty()) {
@@ -121,6 +118,8 @@ int main(int argc, char *argv[])
             report = 0;
             std::fprintf(stderr, "count=%ld\n", count);
         }
+        enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(host->socket, &wait, 100);
     }
     for (TPeerLog *log : logs) {
         if (log->Fd >= 0)
