@@ -1,8 +1,10 @@
 // The same load over ENet: 147 peers, each its own client host (its own
 // socket, as devices are), 127 at 15 and 20 at 2 reliable packets a second
-// times SCALE, of the sizes bench_loadgen sends.
+// times SCALE, of the sizes bench_loadgen sends: the kits' hit reports
+// begin with the hit report's command (6), which the server answers.
 //   bench_enet_load PORT WARMUP_S MEASURE_S SCALE
-// It prints the packets sent during the measured window.
+// It prints the packets sent during the measured window and the answers
+// received.
 
 #include <enet/enet.h>
 
@@ -44,34 +46,41 @@ int main(int argc, char *argv[])
         d.Peer = enet_host_connect(d.Host, &address, 1, 0);
         const double rate = i < 127 ? 15 : 2;
         d.Period = int64_t(1e6 / (rate * scale));
-        d.Size = i < 127 ? 14 : 8;
+        d.Size = i < 127 ? 12 : 8;
         devs.push_back(d);
     }
     const int64_t start = NowUs(), windowStart = start + int64_t(warmup * 1e6);
     const int64_t stop = windowStart + int64_t(measure * 1e6);
     for (size_t i = 0; i < devs.size(); ++i)
         devs[i].Next = start + 200000 + int64_t(i) * devs[i].Period / int64_t(devs.size());
-    long sent = 0;
-    char payload[16];
-    std::memset(payload, 7, sizeof payload);
+    long sent = 0, answers = 0;
+    char hit[16], other[16];
+    std::memset(hit, 7, sizeof hit);
+    std::memset(other, 7, sizeof other);
+    hit[0] = 6;
+    other[0] = 54;
     ENetEvent event;
     while (NowUs() < stop) {
         const int64_t now = NowUs();
         for (auto &d : devs) {
             if (now >= d.Next) {
                 if (d.Peer->state == ENET_PEER_STATE_CONNECTED) {
-                    enet_peer_send(d.Peer, 0, enet_packet_create(payload, d.Size, ENET_PACKET_FLAG_RELIABLE));
+                    enet_peer_send(d.Peer, 0,
+                                   enet_packet_create(d.Size == 12 ? hit : other, d.Size, ENET_PACKET_FLAG_RELIABLE));
                     if (now >= windowStart)
                         ++sent;
                 }
                 d.Next += d.Period;
             }
             while (enet_host_service(d.Host, &event, 0) > 0)
-                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (now >= windowStart)
+                        ++answers;
                     enet_packet_destroy(event.packet);
+                }
         }
         usleep(500);
     }
-    std::printf("sent=%ld\n", sent);
+    std::printf("sent=%ld answers=%ld\n", sent, answers);
     return 0;
 }

@@ -6,13 +6,17 @@
 // after 100 ms.
 // Written apart from the program's code, as a device's firmware would be.
 //
-//   bench_loadgen PORT WARMUP_S MEASURE_S SCALE [raw]
+//   bench_loadgen PORT WARMUP_S MEASURE_S SCALE [raw] [states]
 //
 // 127 kits at 15 reports a second and 20 add-on devices at 2 a second,
-// both times SCALE. It prints, for the messages sent during the measured
-// window: sent, delivered (acknowledged), acknowledgement latency p50, p99
-// and max in ms. "raw" sends the same datagrams without any stream (for a
-// plain receive loop) and prints only what was sent.
+// both times SCALE. A kit's report is a hit report (who hit it, running
+// totals of damage, shots and kills), which the program answers with the
+// shooter's totals (the next kit is the shooter); "states" sends state
+// reports of game 1 instead, which have no answer. It prints, for the
+// messages sent during the measured window: sent, delivered
+// (acknowledged), the program's datagrams that brought new data (its
+// answers), acknowledgement latency p50, p99 and max in ms. "raw" sends the same datagrams without any
+// stream (for a plain receive loop) and prints only what was sent.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -109,7 +113,11 @@ int main(int argc, char *argv[])
     }
     const int port = std::atoi(argv[1]);
     const double warmup = std::atof(argv[2]), measure = std::atof(argv[3]), scale = std::atof(argv[4]);
-    const bool raw = argc > 5 && std::strcmp(argv[5], "raw") == 0;
+    bool raw = false, states = false;
+    for (int i = 5; i < argc; ++i) {
+        raw = raw || std::strcmp(argv[i], "raw") == 0;
+        states = states || std::strcmp(argv[i], "states") == 0;
+    }
 
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -147,7 +155,7 @@ int main(int argc, char *argv[])
     const int64_t windowStart = start + int64_t(warmup * 1e6);
     const int64_t windowEnd = windowStart + int64_t(measure * 1e6);
     const int64_t stop = windowEnd + 500000;   // the last acknowledgements
-    long sent = 0, delivered = 0;
+    long sent = 0, delivered = 0, dataDatagrams = 0;
     std::vector<int64_t> latencies;
 
     auto transmit = [&](TDevice &d, int64_t ANow) {
@@ -180,7 +188,12 @@ int main(int argc, char *argv[])
             if (raw || d.Open) {
                 if (now >= d.NextSendUs && now < windowEnd) {
                     std::string payload;
-                    if (d.Type == 1) {
+                    if (d.Type == 1 && !states) {
+                        Field(payload, 1, uint32_t(d.Id % 127 + 1));   // the shooter
+                        Field(payload, 2, 10 * (d.Counter + 1));        // damage so far
+                        Field(payload, 3, d.Counter + 1);               // shots so far
+                        Field(payload, 4, d.Counter / 10);              // kills so far
+                    } else if (d.Type == 1) {
                         Field(payload, 2, d.Counter % 50);
                         Field(payload, 3, d.Counter % 7);
                         Field(payload, 7, 100 - d.Counter % 100);
@@ -191,7 +204,7 @@ int main(int argc, char *argv[])
                         Field(payload, 2, 100 - d.Counter % 100);
                     }
                     ++d.Counter;
-                    const std::string frame = Frame(d.Type == 1 ? 2 : 54, payload);
+                    const std::string frame = Frame(d.Type == 1 ? (states ? 2 : 6) : 54, payload);
                     const bool counted = now >= windowStart && now < windowEnd;
                     if (counted)
                         ++sent;
@@ -269,8 +282,11 @@ int main(int argc, char *argv[])
                 const size_t len = size_t(got) - 5;
                 if (len > 0) {
                     const uint16_t dup = uint16_t(d.ServerNext - seq);
-                    if (dup < len)
+                    if (dup < len) {
                         d.ServerNext = uint16_t(d.ServerNext + (len - dup));
+                        if (t >= windowStart && t < windowEnd + 100000)
+                            ++dataDatagrams;
+                    }
                     const std::string a = Header(d.Base, d.ServerNext, 4);
                     send(d.Fd, a.data(), a.size(), 0);
                 }
@@ -287,7 +303,7 @@ int main(int argc, char *argv[])
     if (raw)
         std::printf("sent=%ld\n", sent);
     else
-        std::printf("sent=%ld delivered=%ld open=%d p50_ms=%.1f p99_ms=%.1f max_ms=%.1f\n", sent, delivered, open,
-                    pct(0.5), pct(0.99), latencies.empty() ? 0.0 : latencies.back() / 1000.0);
+        std::printf("sent=%ld delivered=%ld open=%d data_datagrams=%ld p50_ms=%.1f p99_ms=%.1f max_ms=%.1f\n", sent,
+                    delivered, open, dataDatagrams, pct(0.5), pct(0.99), latencies.empty() ? 0.0 : latencies.back() / 1000.0);
     return 0;
 }

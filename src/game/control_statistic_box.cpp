@@ -102,6 +102,16 @@ void TTLXCustomStatisticParam::SetAsVariant(const QVariant &AValue)
         fParamList->SetChangedInParams();
 }
 
+void TTLXCustomStatisticParam::SetAsInteger(int AValue)
+{
+    // Most writes repeat the value held (the kit manager's totals after
+    // each hit report): those make and compare no QVariant.
+    if (fValueType == QMetaType::Int && fCustomValue.metaType() == QMetaType::fromType<int>()
+        && *static_cast<const int *>(fCustomValue.constData()) == AValue)
+        return;
+    SetAsVariant(AValue);
+}
+
 QString TTLXCustomStatisticParam::AsString() const
 {
     if (!fCustomValue.isValid())
@@ -567,6 +577,7 @@ void TTLXStatisticBox::ResetStatistic()
             command->ResetChangedInParams();
         }
         FGeneralStatistic.Reset();
+        ++FResetCount;
     }
     RequestUpdateSort();
 }

@@ -100,7 +100,7 @@ public:
     QString AsString() const;
     void SetAsString(const QString &AValue) { SetAsVariant(AValue); }
     int AsInteger() const;
-    void SetAsInteger(int AValue) { SetAsVariant(AValue); }
+    void SetAsInteger(int AValue);
     bool AsBoolean() const;
     void SetAsBoolean(bool AValue) { SetAsVariant(AValue); }
     float AsFloat() const;
@@ -352,6 +352,9 @@ public:
     // Zeroes every counter and the general statistic; identifiers, names,
     // teams, pspUsed and places stay.
     void ResetStatistic();
+    // How many resets there were: a writer that keeps what it wrote knows
+    // by it that the store forgot.
+    quint64 ResetCount() const { return FResetCount.load(); }
     // ResetStatistic, then every player leaves.
     virtual void RemoveStatistic();
     // Adds this store's game to ATarget (counters summed, the rest copied),
@@ -426,6 +429,7 @@ private:
     IStatisticBoxView *FView = nullptr;
     std::atomic<bool> FChangedRequested{false};
     std::atomic<bool> FSortRequested{false};
+    std::atomic<quint64> FResetCount{0};
     // A request made on the store's own thread is delivered when the
     // loop's pass ends; a posted call would wake the loop through its event
     // pipe each time (three system calls per device message).

@@ -610,49 +610,59 @@ void TManagerTagersClass::UpdateStatisticTagers()
     TTLXStatisticBox *store = CurrStore();
     if (!store)
         return;
+    FPublishedStore = store;
+    FPublishedResets = store->ResetCount();
+    for (int a = 1; a <= MaxPlayerId; ++a)
+        PublishKitStatistic(*store, a);
+}
+
+void TManagerTagersClass::UpdateStatisticTagers(int AVictim, int AShooter)
+{
+    TTLXStatisticBox *store = CurrStore();
+    if (!store)
+        return;
+    if (store != FPublishedStore || store->ResetCount() != FPublishedResets) {
+        UpdateStatisticTagers();
+        return;
+    }
     for (int a = 1; a <= MaxPlayerId; ++a) {
         const TTLXTagerComplect *kit = GetTagerComplect(a);
-        if (!kit->fPlayer_In_Game)
-            continue;
-        {
-            TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspShotsInPlayerHisTeam)
-                .SetAsInteger(kit->fShots_In_Player_His_Team_IDs[a - 1]);
-            store->GetPlayerStatisticParam(a, pspShotsInMe).SetAsInteger(kit->fShots_In_Me);
-        }
-        {
-            TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspDeleaveryFlag).SetAsInteger(kit->fDeleaveryFlagCount);
-            store->GetPlayerStatisticParam(a, pspCaptureFlag).SetAsInteger(kit->fCaptureFlagCount);
-            store->GetPlayerStatisticParam(a, pspLoseFlag).SetAsInteger(kit->fLoseFlagCount);
-        }
-        int dealt = 0, received = 0, hits = 0, frags = 0;
-        for (int k = 1; k <= MaxPlayerId; ++k) {
-            if (k == a)
-                continue;
-            const TTLXTagerComplect *other = GetTagerComplect(k);
-            dealt = AddSaturated(dealt, other->fPoluchenij_damage_IDs[a - 1]);
-            received = AddSaturated(received, kit->fPoluchenij_damage_IDs[k - 1]);
-            hits = AddSaturated(hits, other->fShots_number_IDs[a - 1]);
-            frags = AddSaturated(frags, other->fKills_IDs[a - 1]);
-        }
-        {
-            TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspNanesYrona).SetAsInteger(dealt);
-        }
-        {
-            TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspPolucheniyUron).SetAsInteger(received);
-        }
-        {
-            TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspShortNumber).SetAsInteger(hits);
-        }
-        {
-            TPlayersLock lock(*store);
-            store->GetPlayerStatisticParam(a, pspFragov).SetAsInteger(frags);
-        }
+        if (a == AVictim || a == AShooter || (kit->fPlayer_In_Game && !FPublishedInGame[size_t(a - 1)]))
+            PublishKitStatistic(*store, a);
+        else if (!kit->fPlayer_In_Game)
+            FPublishedInGame[size_t(a - 1)] = false;
     }
+}
+
+void TManagerTagersClass::PublishKitStatistic(TTLXStatisticBox &AStore, int AID)
+{
+    const TTLXTagerComplect *kit = GetTagerComplect(AID);
+    FPublishedInGame[size_t(AID - 1)] = kit->fPlayer_In_Game;
+    if (!kit->fPlayer_In_Game)
+        return;
+    // What the other kits tell of this one, and what it tells of them
+    // (sums held at the limits of int: kits send their counters as they like).
+    int dealt = 0, received = 0, hits = 0, frags = 0;
+    for (int k = 1; k <= MaxPlayerId; ++k) {
+        if (k == AID)
+            continue;
+        const TTLXTagerComplect *other = GetTagerComplect(k);
+        dealt = AddSaturated(dealt, other->fPoluchenij_damage_IDs[AID - 1]);
+        received = AddSaturated(received, kit->fPoluchenij_damage_IDs[k - 1]);
+        hits = AddSaturated(hits, other->fShots_number_IDs[AID - 1]);
+        frags = AddSaturated(frags, other->fKills_IDs[AID - 1]);
+    }
+    TPlayersLock lock(AStore);
+    TTLXPlayerStatisticParamList &values = AStore.GetPlayerStatisticParamList(AID);
+    values.GetPlayerStatisticParam(pspShotsInPlayerHisTeam).SetAsInteger(kit->fShots_In_Player_His_Team_IDs[AID - 1]);
+    values.GetPlayerStatisticParam(pspShotsInMe).SetAsInteger(kit->fShots_In_Me);
+    values.GetPlayerStatisticParam(pspDeleaveryFlag).SetAsInteger(kit->fDeleaveryFlagCount);
+    values.GetPlayerStatisticParam(pspCaptureFlag).SetAsInteger(kit->fCaptureFlagCount);
+    values.GetPlayerStatisticParam(pspLoseFlag).SetAsInteger(kit->fLoseFlagCount);
+    values.GetPlayerStatisticParam(pspNanesYrona).SetAsInteger(dealt);
+    values.GetPlayerStatisticParam(pspPolucheniyUron).SetAsInteger(received);
+    values.GetPlayerStatisticParam(pspShortNumber).SetAsInteger(hits);
+    values.GetPlayerStatisticParam(pspFragov).SetAsInteger(frags);
 }
 
 void TManagerTagersClass::SendStatFromServerToKit(int APlayerID)
@@ -720,7 +730,7 @@ void TManagerTagersClass::StatByIdReceived(const ITaggerApi &AClient, const ISta
     else
         ++victim->fShots_In_Me;
 
-    UpdateStatisticTagers();
+    UpdateStatisticTagers(a, id);
     SendStatFromServerToKit(id);
 }
 

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QString>
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@ namespace tlx {
 class ITagerPanel;
 class TManagerTagersClass;
 class TScenariy;
+class TTLXStatisticBox;
 
 // Periods of the manager's timers; 0 leaves a timer out, so tests tick by
 // hand. Now gives the wall clock in milliseconds (boot and settings times).
@@ -173,6 +175,11 @@ public:
     // The counters of every kit in the game into the current-game
     // statistics.
     void UpdateStatisticTagers();
+    // The same after a hit report, which changes only the counters of its
+    // victim and its shooter: those two, and any kit that joined the game
+    // since the last update; every kit when the store is another or was
+    // reset since.
+    void UpdateStatisticTagers(int AVictim, int AShooter);
     void UpdateFlagHasTager(int APlayerID);
     // Marks the kit offline and refreshes its panel; raises
     // ETaggerException for a number without kit.
@@ -219,8 +226,16 @@ private:
     // What a reconnected kit needs to rejoin (or leave) the game.
     void Resync(int APlayerID, const IStatFromKitMessage &AMsg);
 
+    // Kit AID's counters into AStore, when it is in the game.
+    void PublishKitStatistic(TTLXStatisticBox &AStore, int AID);
+
     TManagerTagersTimings FTimings;
     std::vector<std::unique_ptr<TTLXTagerComplect>> fTagerComplectList;
+    // What the last update wrote to: the store, its reset count, the kits
+    // that were in the game.
+    const TTLXStatisticBox *FPublishedStore = nullptr;
+    quint64 FPublishedResets = 0;
+    std::bitset<MaxPlayerId> FPublishedInGame;
     std::unique_ptr<QTimer> fProtoClientPing;
 };
 

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tlx {
 
@@ -114,6 +115,7 @@ std::unique_ptr<ITimerSource> NewQtTimerSource(double APeriodScale)
 
 TMainFormCore::TMainFormCore(const TMainFormCoreDeps &ADeps)
     : D(ADeps)
+    , FPassContext(std::make_unique<QObject>())
 {
     tmrTimerGame = D.Timers->CreateTimer(GameSecondMs);
     tmrTimerGame->OnTimer = [this] { tmrTimerGameTimer(); };
@@ -779,9 +781,23 @@ void TMainFormCore::SelectScenariy(const std::shared_ptr<TScenariy> &AScenariy)
 
 void TMainFormCore::RefreshCurrGameStatistik(bool AReset)
 {
+    if (AReset)
+        FCurrRefreshPending = false;
     // The summary is the window's: rosters, chart and nomination tiles.
     if (D.View)
         D.View->RefreshCurrGameStatistik(AReset);
+}
+
+void TMainFormCore::RefreshCurrGameStatistikAtPassEnd()
+{
+    if (FCurrRefreshPending)
+        return;
+    FCurrRefreshPending = true;
+    AtPassEnd(FPassContext.get(), [this] {
+        if (!std::exchange(FCurrRefreshPending, false))
+            return;
+        RefreshCurrGameStatistik(false);
+    });
 }
 
 // ------------------------------------------------------------- TV output
@@ -809,7 +825,7 @@ bool TMainFormCore::StatisticTimersEnabled() const { return Tim_show_sts->Enable
 void TMainFormCore::Tim_show_stsTimer()
 {
     D.View->InvalidateCurrGameStatistic();
-    RefreshCurrGameStatistik(false);
+    RefreshCurrGameStatistikAtPassEnd();
     SendTVOutPlayerStatistic();
     SendTVOutCommandStatistic();
     {
@@ -1181,7 +1197,7 @@ void TMainFormCore::SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction)
         if (D.CurrStatistic)
             D.CurrStatistic->AddPlayerToStatistic(id);
         writeNames(true);
-        RefreshCurrGameStatistik(false);
+        RefreshCurrGameStatistikAtPassEnd();
         ITvOutAddPlayerMessage msg = NewTvOutAddPlayerMessage();
         msg->SetPlayerId(id);
         msg->SetPlayerName(Sender->Name().toUtf8());
@@ -1191,7 +1207,7 @@ void TMainFormCore::SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction)
     }
     case taChangeItem: {
         writeNames(false);
-        RefreshCurrGameStatistik(false);
+        RefreshCurrGameStatistikAtPassEnd();
         if (Sender->IsPlayerEvent(tpeChangeCommand)) {
             Sender->ExcludePlayerEvent(tpeChangeCommand);
             ITvOutChangePlayerCommandMessage msg = NewTvOutChangePlayerCommandMessage();
@@ -1214,7 +1230,7 @@ void TMainFormCore::SceneNotifyEvent(TTLXPlayer *Sender, TTypeAction AAction)
     case taDeleteItem: {
         if (D.CurrStatistic)
             D.CurrStatistic->RemovePlayerFromStatistic(id);
-        RefreshCurrGameStatistik(false);
+        RefreshCurrGameStatistikAtPassEnd();
         ITvOutDeletePlayerMessage msg = NewTvOutDeletePlayerMessage();
         msg->SetPlayerId(id);
         D.Game->SendTVOut(cmdSendTvOutDeletePlayer, msg);

@@ -18,6 +18,7 @@
 #include "protocol/tvout_srv.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -369,8 +370,13 @@ public:
                             bool ATwoPlayers = false, const QString &AName2 = QString(),
                             TTvOutEnumCommandType ACommand2 = ctUNKNOWN);
 
-    // Statistics refresh of the team headers (the current game).
+    // Statistics refresh of the team headers (the current game). A reset
+    // drops a refresh still waiting for the pass's end.
     void RefreshCurrGameStatistik(bool AReset);
+    // The same refresh once, when the event-loop pass ends: the notices of
+    // one pass (a second's deaths and respawns, players added) ask for it
+    // many times, and the window shows only the last.
+    void RefreshCurrGameStatistikAtPassEnd();
 
     // TV output.
     void SetTVOutStatisticView(TTvOutEnumStatisticView AView) { fCurrentTVOutStatisticView = AView; }
@@ -422,6 +428,10 @@ private:
     std::unique_ptr<IGameTimer> tmrTimerGame;
     std::unique_ptr<IGameTimer> Tim_show_sts;
     std::unique_ptr<IGameTimer> Tim_show_config;
+    // The refresh waiting for the pass's end; the context drops it with
+    // the session.
+    bool FCurrRefreshPending = false;
+    std::unique_ptr<QObject> FPassContext;
     QList<QPair<int, TTLXCommandType>> FCollectedPlayers;
     TScenariyNameList FScenariyList;
     int FScenariyIndex = -1;

@@ -128,6 +128,8 @@ private slots:
     void hitReport();
     void updateStatisticTagersSumsOverKits();
     void updateStatisticTagersSumsStopAtTheLimits();
+    void hitUpdatesAsTheWholeUpdate_data();
+    void hitUpdatesAsTheWholeUpdate();
     void reconnectedKit_data();
     void reconnectedKit();
     void panelFollowsTheReports_data();
@@ -889,6 +891,61 @@ void TestManagerTagers::updateStatisticTagersSumsStopAtTheLimits()
     QCOMPARE(Value(2, "received"), bottom);
     QCOMPARE(Value(2, "hits"), top);
     QCOMPARE(Value(2, "frags"), bottom);
+}
+
+void TestManagerTagers::hitUpdatesAsTheWholeUpdate_data()
+{
+    QTest::addColumn<QString>("between"); // what happens between the first hit and the second
+    QTest::newRow("hits only") << "";
+    QTest::newRow("a kit with counts joins the game") << "join";
+    QTest::newRow("a kit leaves the game") << "leave";
+    QTest::newRow("the store is reset") << "reset";
+    QTest::newRow("the store is reset and a kit joins") << "reset join";
+}
+
+// A hit report updates its victim and shooter only; what the store holds
+// afterwards is what updating every kit gives.
+void TestManagerTagers::hitUpdatesAsTheWholeUpdate()
+{
+    QFETCH(QString, between);
+    const TKitLink k2 = ConnectKit(2, 102);
+    for (int id = 1; id <= 6; ++id) {
+        Kit(id)->SetPlayer_In_Game(id != 5);
+        for (int k = 0; k < 6; ++k) {
+            Kit(id)->fPoluchenij_damage_IDs[k] = 10 * id + k;
+            Kit(id)->fShots_number_IDs[k] = id + k;
+            Kit(id)->fKills_IDs[k] = k;
+        }
+        Kit(id)->fShots_In_Me = id;
+    }
+    const auto hit = [&](int AShooter, int ADamage) {
+        IStatByIdMessage m = NewStatByIdMessage();
+        m->SetId(AShooter);
+        m->SetDamage(ADamage);
+        m->SetShotsNumber(ADamage / 10);
+        m->SetKills(1);
+        Receive(k2, 6, m);
+    };
+    hit(1, 40);
+    if (between.contains("reset"))
+        FStore->ResetStatistic();
+    if (between.contains("join"))
+        Kit(5)->SetPlayer_In_Game(true);
+    if (between.contains("leave"))
+        Kit(4)->SetPlayer_In_Game(false);
+    hit(3, 70);
+    const QStringList names{"dealt", "received", "hits", "frags", "teamhits", "inme", "delivered", "captured", "lose"};
+    const auto snapshot = [&] {
+        QStringList out;
+        for (int id = 1; id <= 6; ++id)
+            for (const QString &name : names)
+                out << QStringLiteral("%1 %2 %3").arg(id).arg(name).arg(Value(id, name));
+        return out;
+    };
+    const QStringList afterHits = snapshot();
+    FKits->UpdateStatisticTagers();
+    QCOMPARE(afterHits, snapshot());
+    QCOMPARE(Value(3, "dealt"), 12 + 70 + 42 + 52 + 62); // kit 2 now tells 70
 }
 
 void TestManagerTagers::reconnectedKit_data()

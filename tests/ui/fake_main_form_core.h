@@ -254,7 +254,11 @@ public:
         LockOrderFine = LockOrderFine && SceneLockDepth == 0; // never inside the store's lock
         if (ScenePlayers.contains(AID))
             *Log << QStringLiteral("scene mark %1%2%3").arg(AID).arg(ADeath ? " death" : "").arg(ARespawn ? " respawn" : "");
+        if (OnMark)
+            OnMark(AID, ADeath, ARespawn);
     }
+    // What the scene does with a mark (the real one reports back to the session).
+    std::function<void(int, bool, bool)> OnMark;
     void ShowKitCheating(int AID) override { *Log << QStringLiteral("cheat mark %1").arg(AID); }
     void SendRespawnToTagger(int AID) override { *Log << QStringLiteral("respawn %1").arg(AID); }
     void SendPlaySoundToTagger(int AID, int ASound) override

@@ -1044,6 +1044,63 @@ private slots:
         SetAppType(home.path(), "Tulex");
     }
 
+    // A second in which many players fall and come back: every mark
+    // reports back through the scene and asks for the summary, but the
+    // window is refreshed once, when the pass ends, after what the second
+    // pushed; a reset in the same pass drops the waiting refresh.
+    void oneSummaryRefreshPerPass_data()
+    {
+        QTest::addColumn<int>("players");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("one death") << 1 << false;
+        QTest::newRow("twenty deaths") << 20 << false;
+        QTest::newRow("a reset after them") << 20 << true;
+    }
+    void oneSummaryRefreshPerPass()
+    {
+        QFETCH(int, players);
+        QFETCH(bool, reset);
+        TSession s;
+        TTLXCommandList teams;
+        TTLXCommand *red = nullptr;
+        teams.AddCommand(CtRed, red);
+        TTLXPlayerList scene(&teams);
+        for (int id = 1; id <= players; ++id) {
+            TTLXPlayer *p = nullptr;
+            scene.AddPlayer(id, CtRed, p);
+            s.game.Online.insert(id);
+            s.game.ScenePlayers[id] = CtRed;
+            WriteStore(s.curr, QStringLiteral("%1:life=5").arg(id));
+        }
+        WriteStore(s.curr, "reset");
+        s.game.OnMark = [&](int AID, bool ADeath, bool ARespawn) {
+            TTLXPlayer *p = nullptr;
+            QVERIFY(scene.GetPlayer(AID, p));
+            if (ADeath)
+                p->IncludePlayerEvent(tpePlayerDeath);
+            if (ARespawn)
+                p->IncludePlayerEvent(tpePlayerRespawn);
+            s.core->SceneNotifyEvent(p, taChangeItem);
+        };
+        for (int id = 1; id <= players; ++id) {
+            WriteStore(s.curr, QStringLiteral("%1:life=0").arg(id));
+            WriteStore(s.curr, QStringLiteral("%1:respawns=1").arg(id));
+        }
+        QCoreApplication::processEvents();
+        s.view.CurrRefreshes.clear();
+        s.log.clear();
+        s.core->Tim_show_stsTimer();
+        if (reset)
+            s.core->RefreshCurrGameStatistik(true);
+        // Every player's state went to the TV output in the second itself.
+        QCOMPARE(s.log.filter(QStringLiteral("TVOutChangePlayerState")).size(), 2 * players);
+        QCOMPARE(s.view.CurrRefreshes, reset ? QList<bool>{true} : QList<bool>());
+        QCoreApplication::processEvents();
+        QCOMPARE(s.view.CurrRefreshes, reset ? QList<bool>{true} : QList<bool>{false});
+        QCoreApplication::processEvents();
+        QCOMPARE(s.view.CurrRefreshes.size(), 1);
+    }
+
     void endConditions_data()
     {
         QTest::addColumn<QString>("steps");

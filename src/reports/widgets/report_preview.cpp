@@ -17,6 +17,10 @@
 #include <QScreen>
 #include <QToolBar>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tlx {
 
 namespace {
@@ -130,9 +134,17 @@ void TReportPlatform::ShowPreview(const TPreparedReport &APages, const QString &
         app->SetOnException([](const QString &AMessage, const QStringList &) {
             QMessageBox::critical(QApplication::activeWindow(), QString(), AMessage);
         });
-    QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintPreviewDialog> dialog(CreateReportPreviewDialog(printer, APages, ATitle));
-    dialog->exec();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        std::unique_ptr<QPrintPreviewDialog> dialog(CreateReportPreviewDialog(printer, APages, ATitle));
+        dialog->exec();
+    }
+#ifdef __GLIBC__
+    // The preview's pages are megabytes freed at once, partly in a worker
+    // thread's arena, which the allocator would keep: give them back, so
+    // that a session of games and reports levels off.
+    malloc_trim(0);
+#endif
 }
 
 void TReportPlatform::ShowError(const QString &AText) { ShowMessageDialog(AText, mtError, mbOK); }

@@ -39,6 +39,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace tlx {
 
 namespace {
@@ -159,6 +163,13 @@ int RunProgram(const TProgramHooks &AHooks)
 {
     // Before any socket or log is opened: each device stream holds a file.
     RaiseOpenFileLimit();
+#ifdef __GLIBC__
+    // Every thread allocates from one malloc arena: each new thread of
+    // Qt's pool (the report preview's page images) would otherwise get an
+    // arena of its own that keeps megabytes, and a session of games would
+    // not level off.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     // The program's own units, in order: fonts, access levels (reads the
     // password file), version, exception tracking.
     InstallFonts();

@@ -10,6 +10,7 @@
 #include "foundation/widgets/modal_answer.h"
 #include "foundation/widgets/sprite_btn.h"
 #include "game/control_statistic_box.h"
+#include "game/engine_play_station.h"
 #include "game/manager_tagers.h"
 #include "game/office_calc.h"
 #include "game/thread_statistic_calc.h"
@@ -262,6 +263,40 @@ private slots:
                                                          "tile 5 -\ntile 6 -\ntile 7 -\ntile 8 -\ntile 9 -"));
         TStatisticCommandsLocker lock(box);
         QCOMPARE(box.GetCommandStatisticParam(CtYellow, cspTotalScore).AsInteger(), 0);
+    }
+
+    // Ten players fall in one second: the scene's notices come one after
+    // another in one pass, the summary is rebuilt once when the pass ends
+    // (two teams, two bars) and shows what a refresh of its own shows.
+    void deathsOfOneSecondRefreshTheSummaryOnce()
+    {
+        writeAttack();
+        TMainForm form;
+        form.SetStartDispatch(&dispatch);
+        QVERIFY(form.Initialize());
+        TTLXCurrStatisticBox &box = *form.CurrGameStatisticBox();
+        box.StopCalcStatistic();
+        box.FlushStatisticCalc();
+        setTeamValues(box, CtRed, true, 2, 120, 1, 0);
+        setTeamValues(box, CtYellow, true, 1, 340, 0, 2);
+        QCoreApplication::processEvents();
+        TTLXCommandList teams;
+        TTLXCommand *red = nullptr;
+        teams.AddCommand(CtRed, red);
+        TTLXPlayerList players(&teams);
+        QSignalSpy bars(form.CurrGameStatisticSeries(), &QBarSeries::barsetsAdded);
+        for (int id = 1; id <= 10; ++id) {
+            TTLXPlayer *p = nullptr;
+            players.AddPlayer(id, CtRed, p);
+            p->IncludePlayerEvent(tpePlayerDeath);
+            form.Core()->SceneNotifyEvent(p, taChangeItem);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(bars.count(), 2);
+        const QString shown = summaryText(form, true);
+        QVERIFY(shown.contains(QStringLiteral("bar КОМАНДА ЖЕЛТЫХ 340")));
+        form.RefreshCurrGameStatistik(false);
+        QCOMPARE(summaryText(form, true), shown);
     }
 
     void emptyStoreShowsAnEmptyChart()
