@@ -1092,8 +1092,9 @@ private slots:
         s.core->Tim_show_stsTimer();
         if (reset)
             s.core->RefreshCurrGameStatistik(true);
-        // Every player's state went to the TV output in the second itself.
-        QCOMPARE(s.log.filter(QStringLiteral("TVOutChangePlayerState")).size(), 2 * players);
+        // Every player's state went to the TV output in the second itself,
+        // once: a death and a respawn of one second send the state at its end.
+        QCOMPARE(s.log.filter(QStringLiteral("TVOutChangePlayerState")).size(), players);
         QCOMPARE(s.view.CurrRefreshes, reset ? QList<bool>{true} : QList<bool>());
         QCoreApplication::processEvents();
         QCOMPARE(s.view.CurrRefreshes, reset ? QList<bool>{true} : QList<bool>{false});
