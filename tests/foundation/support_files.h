@@ -1,6 +1,8 @@
 #pragma once
 // File helpers of the foundation tests.
 
+#include "foundation/log_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,13 @@ inline void WriteBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The text of the program log (UTF-16LE on disk).
+inline QString LogText()
+{
+    const QByteArray raw = ReadAll(GetLogFile()->FileName());
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
 }
 
 } // namespace tlx::testing

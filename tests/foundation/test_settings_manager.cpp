@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 using namespace tlx;
+using tlx::testing::LogText;
 using tlx::testing::ReadAll;
 using tlx::testing::WriteBytes;
 
@@ -26,13 +27,6 @@ const QByteArray kProtoLogsDefaults(
     "// Free disk space kept for the statistics and the fiscal log, in MB (Default - 1024)\r\n"
     "MinFreeDiskSpaceMB=1024\r\n"
     "\r\n");
-
-QString LogText()
-{
-    const QString name = GetLogFile()->FileName();
-    const QByteArray raw = ReadAll(name);
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
-}
 
 // The profile of an untouched installation, as the program writes it.
 QByteArray DefaultProfile()

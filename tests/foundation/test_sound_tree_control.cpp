@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace tlx;
+using tlx::testing::LogText;
 using tlx::testing::ReadAll;
 using tlx::testing::WriteBytes;
 
@@ -110,12 +111,6 @@ public:
     QList<TFakePlayer *> *Players;
     bool Available;
 };
-
-QString LogText()
-{
-    const QByteArray raw = ReadAll(GetLogFile()->FileName());
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
-}
 
 int LogCount(const QString &AText) { return int(LogText().count(AText)); }
 

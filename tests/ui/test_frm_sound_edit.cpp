@@ -14,6 +14,8 @@
 
 #include "ui/wav_fixture.h"
 
+#include "foundation/support_files.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -78,15 +80,6 @@ IStmLsDirReplyMessage Listing(int AStatus, const QList<std::tuple<QByteArray, in
 TSoundProgressTypeSet Set(std::initializer_list<TSoundProgressType> AItems)
 {
     return TSoundProgressTypeSet(AItems);
-}
-
-QString LogText()
-{
-    QFile f(GetLogFile()->FileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray raw = f.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "foundation/translate_language.h"
 #include "foundation/utils.h"
 
+#include "foundation/support_files.h"
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioDevice>
@@ -28,6 +30,7 @@
 #include <unistd.h>
 
 using namespace tlx;
+using tlx::testing::LogText;
 
 namespace {
 
@@ -75,15 +78,6 @@ const char *const kStateNames[] = {"start", "stop", "end", "pause"};
 std::unique_ptr<TQtSoundOutput> RealOutput()
 {
     return std::make_unique<TQtSoundOutput>([] { return QStringList{QStringLiteral("test output")}; });
-}
-
-QString LogText()
-{
-    QFile f(GetLogFile()->FileName());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray raw = f.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
 }
 
 // What the process writes to its standard error (GStreamer's criticals go

@@ -21,12 +21,33 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tlx;
 using namespace tlx::testing;
 
 namespace {
 
 const QHostAddress Local(QHostAddress::LocalHost);
+
+// A program folder in the outdoor mode, the device server on 127.0.0.1 and
+// the kit manager, started.
+struct TKitService
+{
+    TKitService()
+    {
+        SetProgramMode(AptNoTulex);
+        FreeManagerProtoServer();
+        Server = ServeOnLoopback();
+        Server->UDPListener().SetUDPLogEnabled(false);
+        Kits = std::make_unique<TManagerTagersClass>(TManagerTagersTimings{0, 1000, {}});
+        SetManagerTagers(Kits.get());
+        Server->Start();
+    }
+    TProgramHome Home;
+    TManagerProtoServer *Server = nullptr;
+    std::unique_ptr<TManagerTagersClass> Kits;
+};
 
 } // namespace
 
@@ -48,14 +69,10 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         QSKIP("ffmpeg is not installed (deps.sh installs it)");
-    TProgramHome home;
-    SetProgramMode(AptNoTulex);
-    FreeManagerProtoServer();
-    TManagerProtoServer *server = ServeOnLoopback();
-    server->UDPListener().SetUDPLogEnabled(false);
-    TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
-    SetManagerTagers(&kits);
-    server->Start();
+    TKitService service;
+    TProgramHome &home = service.Home;
+    TManagerProtoServer *server = service.Server;
+    TManagerTagersClass &kits = *service.Kits;
 
     TSimFleetConfig config;
     config.Kits = {1, 2};
@@ -142,14 +159,10 @@ void TestFrmSoundEditDevsim::stalledKitCancelledThenUploadedAgain()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         QSKIP("ffmpeg is not installed (deps.sh installs it)");
-    TProgramHome home;
-    SetProgramMode(AptNoTulex);
-    FreeManagerProtoServer();
-    TManagerProtoServer *server = ServeOnLoopback();
-    server->UDPListener().SetUDPLogEnabled(false);
-    TManagerTagersClass kits(TManagerTagersTimings{0, 1000, {}});
-    SetManagerTagers(&kits);
-    server->Start();
+    TKitService service;
+    TProgramHome &home = service.Home;
+    TManagerProtoServer *server = service.Server;
+    TManagerTagersClass &kits = *service.Kits;
     TSimFleetConfig config;
     config.Kits = {1};
     SetLoopbackFleet(config, *server);
