@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <QtEndian>
 
 namespace tlx::testing {
@@ -41,6 +43,14 @@ inline QByteArray Wav(int ASamples)
     for (int i = 0; i < ASamples; ++i)
         data[i] = char(128 + (i % 40) - 20);
     return Wav(data);
+}
+
+// A file of ASamples (as Wav(int)) at APath; false when it was not written.
+inline bool WriteWavFile(const QString &APath, int ASamples)
+{
+    QFile f(APath);
+    const QByteArray bytes = Wav(ASamples);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace tlx::testing

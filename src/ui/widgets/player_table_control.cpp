@@ -43,6 +43,13 @@ TTLXPlayer *ScenePlayer(int APlayerID)
 
 int RoundHalfEven(double AValue) { return int(std::nearbyint(AValue)); }
 
+// The roster's ARow-th row, null when there is none.
+PVirtualNode RosterRow(const TTLXVirtualStringTree *ATree, int ARow)
+{
+    return ATree && ARow >= 0 && ARow < ATree->RootNodeCount() ? ATree->RootNode()->Children[size_t(ARow)].get()
+                                                               : nullptr;
+}
+
 // The roster as a screen reader sees it: a tree of one column, its header
 // item (the team's name) first and then its rows, numbered as Qt's tree
 // view numbers them in its events; but the add row, which only paints a
@@ -128,10 +135,7 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *) override { DropItems(); }
 
-    PVirtualNode Node(int ARow) const
-    {
-        return ARow >= 0 && ARow < tree()->RootNodeCount() ? tree()->RootNode()->Children[size_t(ARow)].get() : nullptr;
-    }
+    PVirtualNode Node(int ARow) const { return RosterRow(tree(), ARow); }
     static bool IsAddRow(TTLXVirtualStringTree *ATree, PVirtualNode ANode)
     {
         return ::tlx::IsAddRow(ATree->GetNodeData<TTLXPlayerTableItemData>(ANode));
@@ -260,11 +264,7 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    PVirtualNode Node() const
-    {
-        return FTree && FRow >= 0 && FRow < FTree->RootNodeCount() ? FTree->RootNode()->Children[size_t(FRow)].get()
-                                                                    : nullptr;
-    }
+    PVirtualNode Node() const { return RosterRow(FTree, FRow); }
 
     QPointer<TTLXVirtualStringTree> FTree;
     int FRow;

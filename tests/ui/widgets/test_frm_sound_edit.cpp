@@ -280,11 +280,7 @@ private slots:
                 sounds->SetSelected(n, true);
 
         const QString file = FHome->Path() + QStringLiteral("my sound's \"name\".wav");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Wav(2000));
-        }
+        QVERIFY(WriteWavFile(file, 2000));
         form.BrowseSoundFileClick(file);
         TTagerSoundCustom *s1 = nullptr;
         TTagerSoundCustom *s2 = nullptr;

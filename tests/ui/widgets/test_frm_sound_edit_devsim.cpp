@@ -44,6 +44,16 @@ struct TKitService
         SetManagerTagers(Kits.get());
         Server->Start();
     }
+    // Simulated kits AKits, started against the service.
+    std::unique_ptr<TSimulator> StartKits(const QList<int> &AKits)
+    {
+        TSimFleetConfig config;
+        config.Kits = AKits;
+        SetLoopbackFleet(config, *Server);
+        auto sim = std::make_unique<TSimulator>(config);
+        sim->Start();
+        return sim;
+    }
     TProgramHome Home;
     TManagerProtoServer *Server = nullptr;
     std::unique_ptr<TManagerTagersClass> Kits;
@@ -71,14 +81,8 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
         QSKIP("ffmpeg is not installed (deps.sh installs it)");
     TKitService service;
     TProgramHome &home = service.Home;
-    TManagerProtoServer *server = service.Server;
     TManagerTagersClass &kits = *service.Kits;
-
-    TSimFleetConfig config;
-    config.Kits = {1, 2};
-    SetLoopbackFleet(config, *server);
-    auto sim = std::make_unique<TSimulator>(config);
-    sim->Start();
+    auto sim = service.StartKits({1, 2});
     TSimDevice *kit1 = sim->Find(TSimKind::Kit, 1);
     TSimDevice *kit2 = sim->Find(TSimKind::Kit, 2);
     QVERIFY(kit1 && kit2);
@@ -110,11 +114,7 @@ void TestFrmSoundEditDevsim::uploadToTwoKits()
             if (sounds->Text(n, 0) == QLatin1String("head_shot"))
                 sounds->SetSelected(n, true);
         const QString file = home.Path() + QStringLiteral("shot.wav");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Wav(3000));
-        }
+        QVERIFY(WriteWavFile(file, 3000));
         form.BrowseSoundFileClick(file);
         TTagerSoundCustom *s1 = nullptr;
         QVERIFY(p1->TagerSoundList()->GetSound(QStringLiteral("head_shot"), s1));
@@ -161,13 +161,8 @@ void TestFrmSoundEditDevsim::stalledKitCancelledThenUploadedAgain()
         QSKIP("ffmpeg is not installed (deps.sh installs it)");
     TKitService service;
     TProgramHome &home = service.Home;
-    TManagerProtoServer *server = service.Server;
     TManagerTagersClass &kits = *service.Kits;
-    TSimFleetConfig config;
-    config.Kits = {1};
-    SetLoopbackFleet(config, *server);
-    auto sim = std::make_unique<TSimulator>(config);
-    sim->Start();
+    auto sim = service.StartKits({1});
     TSimDevice *kit = sim->Find(TSimKind::Kit, 1);
     QVERIFY(kit);
     QTRY_VERIFY_WITH_TIMEOUT(kits.GetTagerComplect(1)->Online(), 5000);
@@ -188,11 +183,7 @@ void TestFrmSoundEditDevsim::stalledKitCancelledThenUploadedAgain()
             if (sounds->Text(n, 0) == QLatin1String("head_shot") || sounds->Text(n, 0) == QLatin1String("injured"))
                 sounds->SetSelected(n, true);
         const QString file = home.Path() + QStringLiteral("shot.wav");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Wav(3000));
-        }
+        QVERIFY(WriteWavFile(file, 3000));
         form.BrowseSoundFileClick(file);
         TTagerSoundCustom *shot = nullptr;
         TTagerSoundCustom *injured = nullptr;

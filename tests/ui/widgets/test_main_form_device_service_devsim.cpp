@@ -238,11 +238,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
             QSKIP("ffmpeg is not installed (deps.sh installs it)");
         const QString file = home.Path() + QStringLiteral("/shot.wav");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Wav(3000));
-        }
+        QVERIFY(WriteWavFile(file, 3000));
         const QByteArray path("snd/en/head_shot");
         // What the run inside the modal editor found, checked after it.
         struct TSeen
@@ -386,11 +382,7 @@ private slots:
         shot(form.get(), QStringLiteral("params_page.png"));
 
         const QString file = home.Path() + QStringLiteral("/shot.wav");
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(Wav(20000));
-        }
+        QVERIFY(WriteWavFile(file, 20000));
         TSimDevice *kit1 = kit(1);
         kit1->KitWriteReplyDelayMs = 20;
         auto taken = std::make_shared<bool>(false);
